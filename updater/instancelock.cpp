@@ -1,0 +1,47 @@
+#include "instancelock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace renovo {
+
+InstanceLock::InstanceLock(QString path)
+    : m_path(std::move(path))
+{
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool InstanceLock::tryLock()
+{
+    if (m_fd >= 0)
+        return true;
+    // Close-on-exec: the setup program started later must not inherit the lock.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+QString InstanceLock::defaultPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("Renovo.lock"));
+}
+
+} // namespace renovo
