@@ -1,5 +1,7 @@
 #include "imageio.h"
 
+#include "filecommit.h"
+
 #include "picture.h"
 
 #include <QBuffer>
@@ -8,11 +10,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 namespace kf {
 namespace {
@@ -153,41 +152,6 @@ QByteArray encodeBmp(const QImage& rgb32)
     return bytes;
 }
 
-// Writes bytes to a hidden temporary file beside path and renames it over
-// path once it is complete: readers see the old file or the new one, never
-// a part. (The rename replaces path in one step.)
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        setError(error, QStringLiteral("cannot write %1: it is a folder").arg(path));
-        return false;
-    }
-    QTemporaryFile temp(
-        info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-    temp.setAutoRemove(true);
-    if (!temp.open()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, temp.errorString()));
-        return false;
-    }
-    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, temp.errorString()));
-        return false;
-    }
-    temp.close();
-    const QFileDevice::Permissions keep = info.exists()
-        ? QFile::permissions(path)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    temp.setPermissions(keep);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)));
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
-}
-
 } // namespace
 
 QImage opaqueImage(const QImage& image)
@@ -226,35 +190,41 @@ QSize imageSize(const QString& path)
     return turnsSideways(reader.transformation()) ? stored.transposed() : stored;
 }
 
-bool writeImage(const QImage& image, const QString& path, int saveType, QString* error)
+QByteArray encodeImage(const QImage& image, int saveType, QString* error)
 {
     if (image.isNull()) {
         setError(error, QStringLiteral("no picture to save"));
-        return false;
+        return {};
     }
     if (saveType != kSaveTypeWorking && saveType != kSaveTypeJpeg) {
         setError(error, QStringLiteral("unknown save type %1").arg(saveType));
-        return false;
+        return {};
     }
+    const QImage flat = opaqueImage(image);
+    if (saveType == kSaveTypeWorking)
+        return encodeBmp(flat);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(flat)) {
+        setError(error, QStringLiteral("cannot encode a picture: %1").arg(writer.errorString()));
+        return {};
+    }
+    return bytes;
+}
+
+bool writeImage(const QImage& image, const QString& path, int saveType, QString* error)
+{
     if (path.isEmpty()) {
         setError(error, QStringLiteral("no file name given"));
         return false;
     }
-    const QImage flat = opaqueImage(image);
-    QByteArray bytes;
-    if (saveType == kSaveTypeWorking) {
-        bytes = encodeBmp(flat);
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(kJpegQuality);
-        if (!writer.write(flat)) {
-            setError(error, QStringLiteral("cannot encode %1: %2").arg(path, writer.errorString()));
-            return false;
-        }
-    }
-    return writeAtomically(path, bytes, error);
+    const QByteArray bytes = encodeImage(image, saveType, error);
+    if (bytes.isEmpty())
+        return false;
+    return commitFile(path, bytes, error);
 }
 
 } // namespace kf

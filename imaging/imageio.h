@@ -29,9 +29,13 @@ QSize imageSize(const QString& path);
 // An opaque Format_RGB32 copy of image; transparent parts are laid on white.
 QImage opaqueImage(const QImage& image);
 
+// The bytes of image's file in the save type (kSaveTypeWorking: 24-bit BMP;
+// kSaveTypeJpeg: JPEG); empty (with *error) when it cannot be encoded.
+QByteArray encodeImage(const QImage& image, int saveType, QString* error = nullptr);
+
 // Writes image to path in the save type (kSaveTypeWorking: 24-bit BMP;
-// kSaveTypeJpeg: JPEG), through a hidden temporary file in the same folder
-// that is renamed over path only when complete. False (path untouched) on
+// kSaveTypeJpeg: JPEG), through commitFile() (flushed, renamed over path
+// only when complete). False (path untouched) on
 // failure. An existing file keeps its permissions.
 bool writeImage(const QImage& image, const QString& path, int saveType, QString* error = nullptr);
 

@@ -1,0 +1,53 @@
+#pragma once
+
+// Committing files to disk: the one way every program of the booth writes a
+// file that must survive. A file is written through QSaveFile (a temporary
+// file beside the target, flushed to disk, renamed over the target only when
+// complete), so a reader sees the old file or the new one, never a part, and
+// a failed write leaves the old file as it was. A group of files (a photo
+// with its copies) is committed all-or-none.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace kf {
+
+// Writes bytes to path. False (path untouched, *error set when given) when
+// the file cannot be written completely. An existing file keeps its
+// permissions; a new one is rw-r--r--. Never opens the existing file for
+// writing: a folder that lets no new file be made fails the commit.
+bool commitFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Files replaced together: either every one holds its new content, or every
+// one is as it was before the commit (a file that did not exist does not
+// exist afterwards). The paths must differ.
+class FileGroup
+{
+public:
+    void add(QString path, QByteArray bytes);
+    bool isEmpty() const { return files_.empty(); }
+
+    // Commits the group; false (nothing changed) when any file fails.
+    bool commit(QString* error = nullptr);
+
+    // Tests replace the final renames to make one of them fail. The
+    // function returns true when the rename succeeded.
+    using RenameFunction = std::function<bool(const QString& from, const QString& to)>;
+    static void setRenameForTesting(RenameFunction rename);
+
+private:
+    struct Entry
+    {
+        QString path;
+        QByteArray bytes;
+    };
+    std::vector<Entry> files_;
+};
+
+// Flushes the folder entry of path's folder to disk, so that a rename into
+// it survives a power cut. False when the folder cannot be synced.
+bool syncFolderOf(const QString& path);
+
+} // namespace kf
