@@ -78,7 +78,12 @@ TEST(ShellActions, UpdaterArgumentTextCarriesTheBuildVersion)
 {
     Booth b;
     const QString args = kf::ShellActions::updaterArgumentText(b.session);
-    EXPECT_EQ(args, renovo::runningProgramName() + "*1*0*80*" + b.session.config.downloadAddress);
+    // The version is the project's (top CMakeLists.txt), whatever it is now.
+    const QString version = QStringLiteral("%1*%2*%3")
+                                .arg(KINFOLIO_VERSION_MAJOR)
+                                .arg(KINFOLIO_VERSION_MINOR)
+                                .arg(KINFOLIO_VERSION_PATCH);
+    EXPECT_EQ(args, renovo::runningProgramName() + "*" + version + "*" + b.session.config.downloadAddress);
 }
 
 TEST(ShellActions, StartTimerOpensTheCameraThenStartsTheUpdaterOnce)

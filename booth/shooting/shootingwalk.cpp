@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
