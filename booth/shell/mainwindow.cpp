@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -142,7 +143,16 @@ MainWindow::MainWindow(BoothSession& session, StepTimer& timer, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The subsystems hang off the window and hold on to its services: they
+    // go first, while the services still exist.
+    closed_ = true;
+    const QObjectList children = this->children();
+    const QList<QPointer<QObject>> guarded(children.begin(), children.end());
+    for (const QPointer<QObject>& child : guarded)
+        delete child.data();
+}
 
 MainWindowServices& MainWindow::services()
 {
