@@ -84,10 +84,10 @@ struct Booth {
         buffer.open(QIODevice::WriteOnly);
         cameraFrame().save(&buffer, "BMP");
         window = std::make_unique<kf::MainWindow>(session);
-        ui = new kf::ShootingUi(*window, &camera);
+        ui = new kf::ShootingUi(window->services(), &camera);
         window->startUp();
         window->show();
-        window->onOpenCamera();
+        ui->shooting().openCamera(); // what the start timer does
     }
     kf::Shooting& s() { return ui->shooting(); }
 };

@@ -1,131 +1,123 @@
 #pragma once
 
-#include "capturectrl.h"
-#include "imagebutton.h"
-#include "prompts.h"
+#include "mainwindowservices.h"
 #include "session.h"
 #include "skin.h"
+#include "steptimer.h"
 
-#include <QLabel>
-#include <QMenu>
-#include <QTimer>
+#include <QPixmap>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+class QLabel;
 
 namespace kf {
 
+class FrameShape;
+class ImageButton;
 class ImageView;
 
-// The controls of the main window, under the names the window design gives
-// them. Built in code at the design's places; owned by the window.
-struct FrmMainUi {
-    ImageView* ImagXpress1 = nullptr; // background; takes the focus
-    capture::CaptureCtrl* Capture1 = nullptr; // live picture
-    ImageView* ixpEffect = nullptr; // still picture over the live area
-    ImageButton* cmdShot = nullptr;
-    std::array<ImageView*, 4> ixpPhoto {};
-    std::array<QLabel*, 4> lbDraw {};
-    ImageButton* cmdPhotoPre = nullptr;
-    ImageButton* cmdPhotoNext = nullptr;
-    std::array<ImageView*, 15> picSub {};
-    ImageButton* cmdSubPre = nullptr;
-    ImageButton* cmdSubNext = nullptr;
-    std::array<ImageButton*, 6> cmdSort {};
-    std::array<ImageButton*, 7> Image2 {};
-    ImageButton* cmdCamera = nullptr;
-    ImageButton* cmdphoto = nullptr;
-    ImageButton* cmdadjust = nullptr;
-    ImageButton* cmdDel = nullptr;
-    ImageButton* cmdkeyup = nullptr;
-    ImageButton* cmdsetup = nullptr;
-    ImageButton* cmdexit = nullptr;
-    ImageButton* cmdHelp = nullptr;
-    ImageButton* Image1 = nullptr; // web banner (transparent link area)
-    ImageButton* ImageQQ = nullptr;
-    ImageButton* ImageQQ1 = nullptr;
-    QWidget* Line1 = nullptr;
-    FrameShape* Shape1 = nullptr;
-    FrameShape* Shape2 = nullptr;
-    QLabel* LabelMsg = nullptr;
-    QWidget* Frame1 = nullptr;
-    QMenu* mousemenu = nullptr;
-    QTimer* Timer1 = nullptr;
-};
-
 // The main window frmmain: a skinned surface of picture buttons over a
-// background picture. It loads the skin, runs the hover pictures, maps the
-// keys of the background view onto buttons, lets the window be dragged by
-// its background and tidies up the run when it closes. What the buttons do
-// is wired by the booth's subsystems onto the controls in ui().
+// background picture. It loads the skin, runs the hover pictures, reads the
+// keys of the background view, lets the window be dragged by its background
+// and tidies up the run when it closes. Its own controls are the background,
+// the photo-browser, exit and help buttons, the web banner and messenger
+// links, the banner's red line, the message label and the bottom frame; the
+// subsystems mount the controls they drive through services().
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(BoothSession& session, QWidget* parent = nullptr);
+    // timer: runs the start timer (tests step it by hand).
+    explicit MainWindow(
+        BoothSession& session, StepTimer& timer = eventLoopTimer(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    FrmMainUi& ui() { return ui_; }
+    MainWindowServices& services();
     BoothSession& session() { return session_; }
 
-    // The loading steps of the window, run once before it is first shown.
+    // The loading steps of the window, run once before it is first shown:
+    // the skin, the subsystems' start-up steps, focus, and the start timer.
     void startUp();
 
     // Background and every normal button picture, in the skin's order; stops
-    // at the first picture that cannot be read. Returns how many button
-    // pictures were loaded.
+    // at the first picture that cannot be read. Buttons no subsystem mounted
+    // are passed over. Returns how many button pictures were loaded.
     int loadSkin();
     // Puts the normal picture back on the button named by the hover key.
     void restoreButtons();
     const HoverState& hover() const { return hover_; }
-    // The button of a hover key, or nullptr.
-    ImageButton* buttonForKey(const QString& key) const;
+    // True while the start timer has yet to fire.
+    bool startTimerPending() const { return startTimerPending_; }
 
     // The message boxes of the window (tests put quiet ones in).
     Prompts& prompts() { return *prompts_; }
     void setPrompts(std::unique_ptr<Prompts> prompts) { prompts_ = std::move(prompts); }
 
-    // Shows a short message in LabelMsg (sized to its text).
-    void showMessage(const QString& text);
-
-    // Called by the close handling before its clean-up; subsystems hook
-    // their own steps (the camera pipeline) in here.
-    std::function<void()> onClosing;
-    // Shows the first template category; startUp calls it after the skin
-    // has loaded and the event loop has run.
-    std::function<void()> onShowFirstCategory;
-    // Opens the camera (the camera button's action); the start timer calls
-    // it between building the updater's argument text and starting the
-    // updater.
-    std::function<void()> onOpenCamera;
-
 signals:
-    // The one-shot start timer fired (opening the camera and starting the
-    // updater hang off it).
-    void startTimerFired();
+    // The window's own buttons and links.
+    void exitPressed();
+    void helpPressed();
+    void bannerPressed();
+    void messengerPressed(bool second);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    class Services;
+    friend class Services;
+
+    struct SkinnedButton {
+        ImageButton* button = nullptr;
+        const ButtonSkin* skin = nullptr;
+        QPixmap normal; // as loaded with the skin
+        QPixmap hover; // decoded at the first hover
+        bool hoverRead = false;
+    };
+
     void buildControls();
     void applySkinVariant();
-    void wireHover();
+    void mount(QWidget* control);
+    void adoptSkinButton(ImageButton* button);
+    ImageButton* skinButton(const ButtonSkin& skin) const;
     // Shows the normal or hover picture of the button with this key (none
     // for an empty or unknown key).
     void showSkinPicture(const QString& key, bool hover);
     void onButtonHover(const QString& key);
     void onPlainAreaHover();
     void setMessengerBorders(bool first, bool second);
-    void onBackgroundKey(int keyCode);
     void onBackgroundPressed(Qt::MouseButton button);
+    void showMessage(const QString& text);
+    void startTimerFired();
 
     BoothSession& session_;
-    FrmMainUi ui_;
-    HoverState hover_;
-    std::map<QString, std::pair<ImageButton*, const ButtonSkin*>> byKey_;
+    StepTimer& timer_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<Prompts> prompts_;
+
+    ImageView* background_ = nullptr; // ImagXpress1; takes the focus
+    ImageButton* browserButton_ = nullptr; // cmdkeyup
+    ImageButton* exitButton_ = nullptr; // cmdexit
+    ImageButton* helpButton_ = nullptr; // cmdHelp
+    ImageButton* banner_ = nullptr; // Image1: the web banner (a transparent link area)
+    ImageButton* messenger_ = nullptr; // ImageQQ
+    ImageButton* messenger2_ = nullptr; // ImageQQ1
+    QWidget* bannerLine_ = nullptr; // Line1
+    QLabel* message_ = nullptr; // LabelMsg
+    QWidget* bottomFrame_ = nullptr; // Frame1
+
+    HoverState hover_;
+    std::map<QString, SkinnedButton> byKey_; // skin buttons with a hover key
+    std::vector<std::function<void()>> startUpSteps_;
+    std::vector<std::function<void()>> startTimerSteps_;
+    std::function<void()> browserAction_;
+    bool startTimerPending_ = false;
+    bool hiddenByProgram_ = false;
     bool closed_ = false;
 };
 

@@ -1,9 +1,12 @@
+#include "imagebutton.h"
 #include "imageview.h"
 #include "mainwindow.h"
 #include "testsupport/fakeinstall.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,39 +26,40 @@ kf::BoothSession sessionFor(const FakeInstall& install)
     return s;
 }
 
+template <class T = QWidget> T* child(kf::MainWindow& w, const char* name)
+{
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Plain picture buttons under the names of the buttons a subsystem brings,
+// mounted the way a subsystem mounts its own: the window knows them only by
+// their names.
+void mountStandIns(kf::MainWindow& w)
+{
+    QStringList names {"cmdShot", "cmdCamera", "cmdphoto", "cmdadjust", "cmdDel", "cmdsetup", "cmdSubNext",
+        "cmdSubPre", "cmdPhotoNext", "cmdPhotoPre"};
+    for (int i = 0; i < 7; ++i)
+        names << QStringLiteral("Image2_%1").arg(i);
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("cmdSort%1").arg(i);
+    for (const QString& name : names)
+        w.services().mount(new kf::ImageButton(name, &w));
+}
+
 } // namespace
 
-TEST(MainWindow, ControlsSitAtTheirDesignedPlaces)
+TEST(MainWindow, OwnControlsSitAtTheirDesignedPlaces)
 {
     FakeInstall install;
     auto session = sessionFor(install);
     kf::MainWindow w(session);
-    auto& u = w.ui();
     EXPECT_EQ(w.size(), QSize(744, 516));
     EXPECT_EQ(w.windowTitle(), "Snapolia");
-    struct Case {
-        QWidget* widget;
-        QRect rect;
-    };
-    const Case cases[] = {
-        {u.Capture1, {70, 74, 320, 240}},
-        {u.ixpEffect, {70, 74, 320, 240}},
-        {u.cmdShot, {400, 160, 47, 47}},
-        {u.ixpPhoto[1], {170, 352, 93, 66}},
-        {u.ixpPhoto[3], {356, 352, 91, 66}},
-        {u.picSub[0], {520, 46, 65, 46}},
-        {u.picSub[4], {590, 98, 65, 48}},
-        {u.picSub[14], {660, 262, 65, 46}},
-        {u.cmdCamera, {22, 446, 95, 53}},
-        {u.cmdexit, {633, 446, 93, 53}},
-        {u.Image2[1], {467, 272, 25, 25}},
-        {u.Image2[6], {464, 304, 25, 25}},
-        {u.Image1, {68, 8, 170, 27}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.widget->geometry(), c.rect) << c.widget->objectName().toStdString();
-    EXPECT_EQ(u.cmdSort[4]->pos(), QPoint(580, 396));
-    EXPECT_FALSE(u.ImageQQ1->isVisibleTo(&w));
+    EXPECT_EQ(child(w, "cmdexit")->geometry(), QRect(633, 446, 93, 53));
+    EXPECT_EQ(child(w, "Image1")->geometry(), QRect(68, 8, 170, 27));
+    EXPECT_FALSE(child(w, "ImageQQ1")->isVisibleTo(&w));
 }
 
 TEST(MainWindow, LoadsTheSkinAndRestoresTheHoveredButton)
@@ -63,31 +67,60 @@ TEST(MainWindow, LoadsTheSkinAndRestoresTheHoveredButton)
     FakeInstall install;
     auto session = sessionFor(install);
     kf::MainWindow w(session);
+    mountStandIns(w);
     EXPECT_EQ(w.loadSkin(), 28);
-    auto& u = w.ui();
-    EXPECT_EQ(shownColour(u.cmdCamera), FakeInstall::colourFor("Openvideo.gif"));
-    EXPECT_EQ(shownColour(u.cmdHelp), FakeInstall::colourFor("help1.gif"));
-    EXPECT_FALSE(u.ixpEffect->file().isEmpty());
+    auto* camera = child<kf::ImageButton>(w, "cmdCamera");
+    auto* exit = child<kf::ImageButton>(w, "cmdexit");
+    auto* sort2 = child<kf::ImageButton>(w, "cmdSort2");
+    EXPECT_EQ(shownColour(camera), FakeInstall::colourFor("Openvideo.gif"));
+    EXPECT_EQ(shownColour(child<kf::ImageButton>(w, "cmdHelp")), FakeInstall::colourFor("help1.gif"));
 
     // Hover the camera button, then move straight onto the exit button.
-    emit u.cmdCamera->pointerMoved();
-    EXPECT_EQ(shownColour(u.cmdCamera), FakeInstall::colourFor("Openvideo1.gif"));
-    emit u.cmdexit->pointerMoved();
-    EXPECT_EQ(shownColour(u.cmdCamera), FakeInstall::colourFor("Openvideo.gif"));
-    EXPECT_EQ(shownColour(u.cmdexit), FakeInstall::colourFor("Exit1.gif"));
+    emit camera->pointerMoved();
+    EXPECT_EQ(shownColour(camera), FakeInstall::colourFor("Openvideo1.gif"));
+    emit exit->pointerMoved();
+    EXPECT_EQ(shownColour(camera), FakeInstall::colourFor("Openvideo.gif"));
+    EXPECT_EQ(shownColour(exit), FakeInstall::colourFor("Exit1.gif"));
     EXPECT_EQ(w.hover().hoverKey(), "cmdExit");
     // Category hover pictures are asked for under their lower-case names.
-    emit u.cmdSort[2]->pointerMoved();
-    EXPECT_EQ(shownColour(u.cmdSort[2]), FakeInstall::colourFor("cmdsort22.gif"));
+    emit sort2->pointerMoved();
+    EXPECT_EQ(shownColour(sort2), FakeInstall::colourFor("cmdsort22.gif"));
     // The background restores and forgets.
-    emit u.ImagXpress1->mouseMoved(Qt::NoButton, Qt::NoModifier, 5, 5);
-    EXPECT_EQ(shownColour(u.cmdSort[2]), FakeInstall::colourFor("cmdSort21.gif"));
+    emit child<kf::ImageView>(w, "ImagXpress1")->mouseMoved(Qt::NoButton, Qt::NoModifier, 5, 5);
+    EXPECT_EQ(shownColour(sort2), FakeInstall::colourFor("cmdSort21.gif"));
     EXPECT_TRUE(w.hover().hoverKey().isEmpty());
+    // A plain area a subsystem reports does the same.
+    emit exit->pointerMoved();
+    w.services().pointerOverPlainArea();
+    EXPECT_EQ(shownColour(exit), FakeInstall::colourFor("exit.gif"));
     // Messenger borders follow the pointer; help clears them.
-    emit u.ImageQQ->pointerMoved();
-    EXPECT_TRUE(u.ImageQQ->border());
-    emit u.cmdHelp->pointerMoved();
-    EXPECT_FALSE(u.ImageQQ->border());
+    auto* messenger = child<kf::ImageButton>(w, "ImageQQ");
+    emit messenger->pointerMoved();
+    EXPECT_TRUE(messenger->border());
+    emit child<kf::ImageButton>(w, "cmdHelp")->pointerMoved();
+    EXPECT_FALSE(messenger->border());
+}
+
+TEST(MainWindow, HoverPicturesAreReadFromDiskOnce)
+{
+    FakeInstall install;
+    auto session = sessionFor(install);
+    kf::MainWindow w(session);
+    mountStandIns(w);
+    ASSERT_EQ(w.loadSkin(), 28);
+    auto* camera = child<kf::ImageButton>(w, "cmdCamera");
+    auto* exit = child<kf::ImageButton>(w, "cmdexit");
+    emit camera->pointerMoved();
+    emit exit->pointerMoved();
+    // Once seen, the pictures no longer come from the files.
+    for (const char* name : {"data/Openvideo.gif", "data/Openvideo1.gif", "data/exit.gif", "data/Exit1.gif"})
+        ASSERT_TRUE(QFile::remove(install.file(name))) << name;
+    emit camera->pointerMoved();
+    EXPECT_EQ(shownColour(camera), FakeInstall::colourFor("Openvideo1.gif"));
+    EXPECT_EQ(shownColour(exit), FakeInstall::colourFor("exit.gif"));
+    emit exit->pointerMoved();
+    EXPECT_EQ(shownColour(camera), FakeInstall::colourFor("Openvideo.gif"));
+    EXPECT_EQ(shownColour(exit), FakeInstall::colourFor("Exit1.gif"));
 }
 
 TEST(MainWindow, SkinStopsAtTheFirstMissingPicture)
@@ -96,10 +129,11 @@ TEST(MainWindow, SkinStopsAtTheFirstMissingPicture)
     ASSERT_TRUE(QFile::remove(install.file("data/setup.gif")));
     auto session = sessionFor(install);
     kf::MainWindow w(session);
+    mountStandIns(w);
     EXPECT_EQ(w.loadSkin(), 5); // shot, camera, import, adjust, keyup
-    EXPECT_TRUE(w.ui().cmdkeyup->hasPicture());
-    EXPECT_FALSE(w.ui().cmdsetup->hasPicture());
-    EXPECT_FALSE(w.ui().cmdexit->hasPicture());
+    EXPECT_TRUE(child<kf::ImageButton>(w, "cmdkeyup")->hasPicture());
+    EXPECT_FALSE(child<kf::ImageButton>(w, "cmdsetup")->hasPicture());
+    EXPECT_FALSE(child<kf::ImageButton>(w, "cmdexit")->hasPicture());
 }
 
 TEST(MainWindow, VariantBWidensTheBannerAndShowsTheSecondMessenger)
@@ -108,29 +142,94 @@ TEST(MainWindow, VariantBWidensTheBannerAndShowsTheSecondMessenger)
     auto session = sessionFor(install);
     ASSERT_EQ(session.variant, kf::SkinVariant::B);
     kf::MainWindow w(session);
-    auto& u = w.ui();
-    EXPECT_TRUE(u.ImageQQ1->isVisibleTo(&w));
-    EXPECT_EQ(u.Image1->width(), 246);
-    EXPECT_TRUE(u.Image1->toolTip().isEmpty());
-    EXPECT_EQ(u.Line1->x(), 67);
+    EXPECT_TRUE(child(w, "ImageQQ1")->isVisibleTo(&w));
+    EXPECT_EQ(child(w, "Image1")->width(), 246);
+    EXPECT_TRUE(child(w, "Image1")->toolTip().isEmpty());
+    EXPECT_EQ(child(w, "Line1")->x(), 67);
 }
 
-TEST(MainWindow, KeysOnTheBackgroundPressButtons)
+TEST(MainWindow, KeysOnTheBackgroundGoToTheSubsystems)
 {
     FakeInstall install;
     auto session = sessionFor(install);
     kf::MainWindow w(session);
-    auto& u = w.ui();
-    QStringList pressed;
-    QObject::connect(u.cmdShot, &kf::ImageButton::pressed, [&] { pressed << "shot"; });
-    for (int i : {0, 1, 2, 3})
-        QObject::connect(u.Image2[static_cast<std::size_t>(i)], &kf::ImageButton::pressed,
-            [&pressed, i] { pressed << QString::number(i); });
+    QSignalSpy keys(&w.services(), &kf::MainWindowServices::backgroundKey);
     w.show();
-    u.ImagXpress1->setFocus();
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_A})
-        QTest::keyClick(u.ImagXpress1, k);
-    EXPECT_EQ(pressed, (QStringList {"shot", "0", "2", "1", "3"}));
+    auto* background = child(w, "ImagXpress1");
+    background->setFocus();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(background, k);
+    QList<int> codes;
+    for (const QList<QVariant>& k : keys)
+        codes << k.at(0).toInt();
+    EXPECT_EQ(codes, (QList<int> {13, 37, 38, 39, 40}));
+}
+
+TEST(MainWindow, MountedControlsStayBelowTheMessageAndStepsRunInOrder)
+{
+    FakeInstall install;
+    auto session = sessionFor(install);
+    kf::ManualStepTimer timer;
+    kf::MainWindow w(session, timer);
+    kf::MainWindowServices& services = w.services();
+    auto* first = new QWidget(&w);
+    auto* second = new QWidget(&w);
+    services.mount(first);
+    services.mount(second);
+    const QObjectList& order = w.children();
+    auto at = [&](const QObject* o) { return order.indexOf(const_cast<QObject*>(o)); };
+    EXPECT_LT(at(child(w, "ImagXpress1")), at(first));
+    EXPECT_LT(at(first), at(second));
+    EXPECT_LT(at(second), at(child(w, "Line1")));
+    EXPECT_LT(at(second), at(child(w, "LabelMsg")));
+    EXPECT_LT(at(second), at(child(w, "Frame1")));
+
+    services.showMessage("你好");
+    EXPECT_TRUE(child(w, "LabelMsg")->isVisibleTo(&w));
+    EXPECT_EQ(child<QLabel>(w, "LabelMsg")->text(), "你好");
+    services.hideMessage();
+    EXPECT_FALSE(child(w, "LabelMsg")->isVisibleTo(&w));
+
+    QStringList ran;
+    services.addStartUpStep([&] { ran << "up1"; });
+    services.addStartTimerStep([&] { ran << "timer1"; });
+    services.addStartUpStep([&] { ran << "up2"; });
+    services.addStartTimerStep([&] { ran << "timer2"; });
+    w.startUp();
+    EXPECT_EQ(ran, (QStringList {"up1", "up2"}));
+    EXPECT_TRUE(w.startTimerPending());
+    timer.advance(1);
+    EXPECT_EQ(ran, (QStringList {"up1", "up2", "timer1", "timer2"}));
+    EXPECT_FALSE(w.startTimerPending());
+    timer.runUntilIdle();
+    EXPECT_EQ(ran.size(), 4);
+
+    // The photo-browser button does what main gives it, nothing before.
+    auto* browser = child<kf::ImageButton>(w, "cmdkeyup");
+    browser->press();
+    int opened = 0;
+    services.setPhotoBrowserAction([&] { ++opened; });
+    browser->press();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(MainWindow, HidingAndShowingAgainAreSignalledButClosingIsNot)
+{
+    FakeInstall install;
+    auto session = sessionFor(install);
+    kf::MainWindow w(session);
+    QSignalSpy hidden(&w.services(), &kf::MainWindowServices::hidden);
+    QSignalSpy shown(&w.services(), &kf::MainWindowServices::shownAgain);
+    QSignalSpy closing(&w.services(), &kf::MainWindowServices::closing);
+    w.show();
+    EXPECT_EQ(shown.count(), 0); // the first show is no return
+    w.hide();
+    EXPECT_EQ(hidden.count(), 1);
+    w.show();
+    EXPECT_EQ(shown.count(), 1);
+    w.close();
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(hidden.count(), 1);
 }
 
 TEST(MainWindow, ClosingWithoutPhotosLeavesNoFolder)

@@ -22,13 +22,10 @@ ShellActions::ShellActions(MainWindow& window, Desktop desktop)
     , window_(window)
     , desktop_(std::move(desktop))
 {
-    FrmMainUi& u = window.ui();
-    connect(u.cmdexit, &ImageButton::pressed, this, &ShellActions::exitPressed);
-    connect(u.cmdHelp, &ImageButton::pressed, this, &ShellActions::helpPressed);
-    connect(u.Image1, &ImageButton::pressed, this, &ShellActions::bannerClicked);
-    connect(u.ImageQQ, &ImageButton::pressed, this, [this] { messengerClicked(false); });
-    connect(u.ImageQQ1, &ImageButton::pressed, this, [this] { messengerClicked(true); });
-    connect(&window, &MainWindow::startTimerFired, this, &ShellActions::startTimerFired);
+    connect(&window, &MainWindow::exitPressed, this, &ShellActions::exitPressed);
+    connect(&window, &MainWindow::helpPressed, this, &ShellActions::helpPressed);
+    connect(&window, &MainWindow::bannerPressed, this, &ShellActions::bannerClicked);
+    connect(&window, &MainWindow::messengerPressed, this, &ShellActions::messengerClicked);
 }
 
 QString ShellActions::updaterArgumentText(const BoothSession& session)
@@ -75,14 +72,11 @@ void ShellActions::messengerClicked(bool second)
     desktop_.openUrl(messengerUrl(second ? s.config.messengerB2 : s.config.messenger(s.variant)));
 }
 
-void ShellActions::startTimerFired()
+void ShellActions::startUpdater()
 {
     const QString arguments = updaterArgumentText(window_.session());
-    if (window_.onOpenCamera)
-        window_.onOpenCamera();
     if (!arguments.isEmpty())
         desktop_.startUpdater(window_.session().appFolder, arguments);
-    window_.ui().Timer1->stop();
 }
 
 } // namespace kf

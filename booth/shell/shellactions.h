@@ -12,7 +12,7 @@ class MainWindow;
 
 // The main window's ways out of the booth's own work: the exit button with
 // its question and clean-up, help, the web banner, the messenger links, and
-// the one-shot start timer that opens the camera and starts the updater.
+// starting the updater (a start timer step).
 class ShellActions : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +36,9 @@ public:
     void helpPressed();
     void bannerClicked();
     void messengerClicked(bool second);
-    void startTimerFired();
+    // Starts the updater with this booth's argument text (none without a
+    // download address).
+    void startUpdater();
 
 private:
     MainWindow& window_;

@@ -1,3 +1,4 @@
+#include "imagebutton.h"
 #include "mainwindow.h"
 #include "renovo_cmdline.h"
 #include "shellactions.h"
@@ -51,6 +52,7 @@ struct Recorder {
 struct Booth {
     FakeInstall install;
     kf::BoothSession session;
+    kf::ManualStepTimer timer;
     std::unique_ptr<kf::MainWindow> window;
     ScriptedPrompts* prompts = nullptr;
     Recorder recorder;
@@ -61,12 +63,13 @@ struct Booth {
     {
         session = kf::BoothSession::forInstallation(install.path());
         session.shootFolder = *kf::createShootFolder(install.path());
-        window = std::make_unique<kf::MainWindow>(session);
+        window = std::make_unique<kf::MainWindow>(session, timer);
         auto p = std::make_unique<ScriptedPrompts>(answer);
         prompts = p.get();
         window->setPrompts(std::move(p));
         actions = new kf::ShellActions(*window, recorder.desktop());
     }
+    void press(const char* button) { window->findChild<kf::ImageButton*>(button)->press(); }
 };
 
 } // namespace
@@ -75,20 +78,29 @@ TEST(ShellActions, UpdaterArgumentTextCarriesTheBuildVersion)
 {
     Booth b;
     const QString args = kf::ShellActions::updaterArgumentText(b.session);
-    EXPECT_EQ(args, renovo::runningProgramName() + "*1*0*80*" + b.session.config.downloadAddress);
+    // The version is the project's (top CMakeLists.txt), whatever it is now.
+    const QString version = QStringLiteral("%1*%2*%3")
+                                .arg(KINFOLIO_VERSION_MAJOR)
+                                .arg(KINFOLIO_VERSION_MINOR)
+                                .arg(KINFOLIO_VERSION_PATCH);
+    EXPECT_EQ(args, renovo::runningProgramName() + "*" + version + "*" + b.session.config.downloadAddress);
 }
 
 TEST(ShellActions, StartTimerOpensTheCameraThenStartsTheUpdaterOnce)
 {
     Booth b;
-    b.window->onOpenCamera = [&] { b.recorder.events << "camera"; };
+    // The start timer steps as the program adds them.
+    b.window->services().addStartTimerStep([&] { b.recorder.events << "camera"; });
+    b.window->services().addStartTimerStep([&] { b.actions->startUpdater(); });
     b.window->startUp();
-    QTRY_COMPARE(b.recorder.events.size(), 2);
+    EXPECT_TRUE(b.recorder.events.isEmpty());
+    b.timer.advance(1);
+    ASSERT_EQ(b.recorder.events.size(), 2);
     EXPECT_EQ(b.recorder.events[0], "camera");
     EXPECT_EQ(b.recorder.events[1],
         "updater " + b.session.appFolder + " " + kf::ShellActions::updaterArgumentText(b.session));
-    EXPECT_FALSE(b.window->ui().Timer1->isActive());
-    QTest::qWait(20);
+    EXPECT_FALSE(b.window->startTimerPending());
+    b.timer.runUntilIdle();
     EXPECT_EQ(b.recorder.events.size(), 2);
 }
 
@@ -103,7 +115,7 @@ TEST(ShellActions, ExitAsksAndKeepsOnlyPhotosAndCleanCopies)
         touch(b.session.uploadFolder() + "/x@Photo1.bmp");
         b.window->show();
 
-        b.window->ui().cmdexit->press();
+        b.press("cmdexit");
         EXPECT_EQ(b.prompts->asked, QStringList {"确认信息|确实要退出吗？"});
         EXPECT_EQ(b.window->isVisible(), !answer);
         const QStringList left = QDir(shoot).entryList(QDir::Files, QDir::Name);
@@ -122,10 +134,8 @@ TEST(ShellActions, LinksOpenTheVariantsAddresses)
     for (qint64 bytes : {50'000, 200'000}) {
         Booth b(true, bytes);
         const auto& c = b.session.config;
-        b.window->ui().cmdHelp->press();
-        b.window->ui().Image1->press();
-        b.window->ui().ImageQQ->press();
-        b.window->ui().ImageQQ1->press();
+        for (const char* button : {"cmdHelp", "Image1", "ImageQQ", "ImageQQ1"})
+            b.press(button);
         ASSERT_EQ(b.recorder.events.size(), 4);
         EXPECT_EQ(b.recorder.events[0],
             "open " + QUrl::fromLocalFile(b.session.appFolder + "/help.mht").toString());

@@ -16,6 +16,7 @@ inline constexpr auto kMessengerPicture = "data/QQ.gif";
 inline constexpr auto kShotPicture = "data/Shot.gif";
 inline constexpr auto kContinuePicture = "data/continue.gif";
 inline constexpr auto kHelpDocument = "help.mht";
+inline constexpr auto kSplashPicture = "data/splash.png";
 inline constexpr auto kTemplateRoot = "image";
 inline constexpr auto kPhotoSavedFolder = "PhotoSaved";
 inline constexpr auto kUploadFolder = "PhotoSaved/picture";

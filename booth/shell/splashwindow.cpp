@@ -15,10 +15,11 @@ void setWindowAlpha(QWidget* window, int alpha)
     window->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
 }
 
-SplashWindow::SplashWindow(QImage picture, std::function<void()> startWork, QWidget* parent)
+SplashWindow::SplashWindow(QImage picture, std::function<void()> startWork, StepTimer& timer, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , picture_(std::move(picture))
     , startWork_(std::move(startWork))
+    , timer_(timer)
 {
     setFixedSize(layout::px(layout::kSplashWidth), layout::px(layout::kSplashHeight));
     canvas_ = QImage(size(), QImage::Format_RGB32);
@@ -26,11 +27,8 @@ SplashWindow::SplashWindow(QImage picture, std::function<void()> startWork, QWid
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    revealTimer_.setInterval(SplashLogic::kRevealIntervalMs);
-    fadeTimer_.setInterval(SplashLogic::kFadeIntervalMs);
-    connect(&revealTimer_, &QTimer::timeout, this, &SplashWindow::revealTick);
-    connect(&fadeTimer_, &QTimer::timeout, this, &SplashWindow::fadeTick);
-    revealTimer_.start();
+    revealTimerOn_ = true;
+    timer_.after(SplashLogic::kRevealIntervalMs, this, [this] { revealTick(); });
 }
 
 void SplashWindow::paintEvent(QPaintEvent*)
@@ -43,13 +41,15 @@ void SplashWindow::revealTick()
 {
     // Everything happens on the first tick; the timer is stopped at once so
     // that no second tick can start the sequence again while it waits.
-    revealTimer_.stop();
+    if (!revealTimerOn_)
+        return;
+    revealTimerOn_ = false;
     if (revealing_)
         return;
     revealing_ = true;
     reveal();
     runStartWork();
-    QTimer::singleShot(1000, this, [this] {
+    timer_.after(1000, this, [this] {
         logic_.finishReveal();
         setWindowAlpha(this, logic_.opacity());
         close();
@@ -98,26 +98,37 @@ void SplashWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    revealTimer_.stop();
+    revealTimerOn_ = false;
     if (!revealing_) {
         // Closed before the reveal began: the reveal is skipped, but the
         // start-up work (the run's folder) must still be done.
         revealing_ = true;
         runStartWork();
     }
-    if (!fadeTimer_.isActive())
-        fadeTimer_.start();
+    startFade();
+}
+
+void SplashWindow::startFade()
+{
+    if (fadeTimerOn_)
+        return;
+    fadeTimerOn_ = true;
+    timer_.after(SplashLogic::kFadeIntervalMs, this, [this] { fadeTick(); });
 }
 
 void SplashWindow::fadeTick()
 {
+    if (!fadeTimerOn_)
+        return;
+    // The next tick, unless this one ends the fade.
+    timer_.after(SplashLogic::kFadeIntervalMs, this, [this] { fadeTick(); });
     // A close request during the reveal starts the fade early; the splash
     // still does not end before the start-up work has run.
     if (!workDone_ && logic_.opacity() <= SplashLogic::kFadeStep)
         return;
     if (logic_.fadeTick()) {
-        fadeTimer_.stop();
-        revealTimer_.stop();
+        fadeTimerOn_ = false;
+        revealTimerOn_ = false;
         close();
         emit finished();
         return;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "splashlogic.h"
+#include "steptimer.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -19,8 +19,10 @@ class SplashWindow : public QWidget {
     Q_OBJECT
 public:
     // startWork runs once the picture is revealed (it creates the run's
-    // folder); the splash goes on with its wait and fade afterwards.
-    SplashWindow(QImage picture, std::function<void()> startWork, QWidget* parent = nullptr);
+    // folder); the splash goes on with its wait and fade afterwards. timer
+    // runs the reveal, wait and fade timers (tests step it by hand).
+    SplashWindow(QImage picture, std::function<void()> startWork, StepTimer& timer = eventLoopTimer(),
+        QWidget* parent = nullptr);
 
     const SplashLogic& logic() const { return logic_; }
     // The fixed point all rays start from, outside the window to the lower right.
@@ -39,13 +41,15 @@ private:
     void reveal();
     void runStartWork();
     void fadeTick();
+    void startFade();
 
     SplashLogic logic_;
     QImage picture_;
     QImage canvas_;
     std::function<void()> startWork_;
-    QTimer revealTimer_;
-    QTimer fadeTimer_;
+    StepTimer& timer_;
+    bool revealTimerOn_ = false;
+    bool fadeTimerOn_ = false;
     bool revealing_ = false;
     bool workDone_ = false;
 };

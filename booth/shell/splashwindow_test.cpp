@@ -1,7 +1,6 @@
 #include "splashwindow.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(SplashWindow, RefusesEveryCloseUntilTheFadeHasRunOut)
@@ -12,17 +11,24 @@ TEST(SplashWindow, RefusesEveryCloseUntilTheFadeHasRunOut)
         QImage picture(12, 9, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         int workRuns = 0;
-        kf::SplashWindow splash(picture, [&] { ++workRuns; });
+        kf::ManualStepTimer timer;
+        kf::SplashWindow splash(
+            picture, [&] { ++workRuns; }, timer);
         QSignalSpy finished(&splash, &kf::SplashWindow::finished);
         splash.show();
         if (closeAtOnce) {
             EXPECT_FALSE(splash.close());
         }
-        QTest::qWait(300);
+        timer.advance(300);
         EXPECT_FALSE(splash.close()) << closeAtOnce;
         EXPECT_TRUE(splash.isVisible());
+        EXPECT_EQ(finished.count(), 0);
 
-        ASSERT_TRUE(finished.wait(10000)) << closeAtOnce;
+        // Reveal at 100 ms, a second's wait, 128 fade ticks of 10 ms.
+        const int took = timer.runUntilIdle();
+        EXPECT_LE(timer.now(), 100 + 1000 + 128 * 10 + 10) << closeAtOnce;
+        EXPECT_GT(took, 0);
+        ASSERT_EQ(finished.count(), 1) << closeAtOnce;
         EXPECT_EQ(workRuns, 1);
         EXPECT_FALSE(splash.isVisible());
         EXPECT_TRUE(splash.logic().done());

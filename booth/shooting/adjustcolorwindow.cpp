@@ -98,15 +98,15 @@ AdjustColorWindow::AdjustColorWindow(const QString& photo, Prompts& prompts, QWi
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
     move(screenPlace());
 
-    bg_ImagX = new ImageView(this);
-    bg_ImagX->setObjectName(QStringLiteral("bg_ImagX"));
-    bg_ImagX->setGeometry(0, 0, size.width(), size.height());
-    bg_ImagX->setPicture(Picture(backgroundPicture(size)));
-    connect(bg_ImagX, &ImageView::mousePressed, this,
+    background = new ImageView(this);
+    background->setObjectName(QStringLiteral("bg_ImagX"));
+    background->setGeometry(0, 0, size.width(), size.height());
+    background->setPicture(Picture(backgroundPicture(size)));
+    connect(background, &ImageView::mousePressed, this,
         [this](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) { backgroundPressed(b); });
-    connect(bg_ImagX, &ImageView::mouseMoved, this,
+    connect(background, &ImageView::mouseMoved, this,
         [this](Qt::MouseButtons b, Qt::KeyboardModifiers, int, int) { backgroundMoved(b); });
-    connect(bg_ImagX, &ImageView::mouseReleased, this, [this] { dragging_ = false; });
+    connect(background, &ImageView::mouseReleased, this, [this] { dragging_ = false; });
 
     for (int i = 0; i < kColourValues; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -122,13 +122,13 @@ AdjustColorWindow::AdjustColorWindow(const QString& photo, Prompts& prompts, QWi
         slider->setSingleStep(kColourSmallStep);
         slider->setPageStep(kColourLargeStep);
         slider->setValue(0);
-        HScroll[k] = slider;
+        sliders[k] = slider;
 
         auto* text = new QLineEdit(QStringLiteral("0"), this);
         text->setObjectName(QStringLiteral("Text1_%1").arg(i));
         text->setGeometry(px(kTextLeft), px(kTextTops[i]), px(kTextWidth), px(kTextHeight));
         text->setAlignment(Qt::AlignRight);
-        Text1[k] = text;
+        valueBoxes[k] = text;
 
         connect(slider, &QScrollBar::valueChanged, this, [this, i](int v) { sliderChanged(i, v); });
         connect(text, &QLineEdit::textEdited, this, [this, i](const QString& t) { textChanged(i, t); });
@@ -140,16 +140,18 @@ AdjustColorWindow::AdjustColorWindow(const QString& photo, Prompts& prompts, QWi
         b->setAutoDefault(false);
         return b;
     };
-    btnReset = button(texts::kResetButton, kResetLeft);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnCancel = button(texts::kOkButton, kOkLeft);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnApply = button(texts::kApplyAllButton, kOkLeft);
-    btnApply->hide();
-    cmdsave = button(texts::kSaveButton, kOkLeft);
-    cmdsave->hide();
-    connect(btnReset, &QPushButton::clicked, this, &AdjustColorWindow::resetPressed);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::accept);
+    resetButton = button(texts::kResetButton, kResetLeft);
+    resetButton->setObjectName(QStringLiteral("btnReset"));
+    okButton = button(texts::kOkButton, kOkLeft);
+    okButton->setObjectName(QStringLiteral("btnCancel"));
+    applyAllButton = button(texts::kApplyAllButton, kOkLeft);
+    applyAllButton->setObjectName(QStringLiteral("btnApply"));
+    applyAllButton->hide();
+    saveButton = button(texts::kSaveButton, kOkLeft);
+    saveButton->setObjectName(QStringLiteral("cmdsave"));
+    saveButton->hide();
+    connect(resetButton, &QPushButton::clicked, this, &AdjustColorWindow::resetPressed);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AdjustColorWindow::~AdjustColorWindow() = default;
@@ -159,8 +161,8 @@ void AdjustColorWindow::sliderChanged(int index, int value)
     // No second change starts while the photo is being rewritten.
     setEnabled(false);
     {
-        const QSignalBlocker block(Text1[static_cast<std::size_t>(index)]);
-        Text1[static_cast<std::size_t>(index)]->setText(QString::number(value));
+        const QSignalBlocker block(valueBoxes[static_cast<std::size_t>(index)]);
+        valueBoxes[static_cast<std::size_t>(index)]->setText(QString::number(value));
     }
     QString error;
     bool ok;
@@ -187,17 +189,17 @@ void AdjustColorWindow::textChanged(int index, const QString& text)
     if (!v)
         return;
     // A changed value runs the slider change.
-    HScroll[static_cast<std::size_t>(index)]->setValue(*v);
+    sliders[static_cast<std::size_t>(index)]->setValue(*v);
 }
 
 void AdjustColorWindow::resetPressed()
 {
     for (int i = 0; i < kColourValues; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const QSignalBlocker blockSlider(HScroll[k]);
-        const QSignalBlocker blockText(Text1[k]);
-        HScroll[k]->setValue(0);
-        Text1[k]->setText(QStringLiteral("0"));
+        const QSignalBlocker blockSlider(sliders[k]);
+        const QSignalBlocker blockText(valueBoxes[k]);
+        sliders[k]->setValue(0);
+        valueBoxes[k]->setText(QStringLiteral("0"));
     }
     QString error;
     bool ok;

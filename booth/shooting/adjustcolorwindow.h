@@ -31,15 +31,15 @@ public:
 
     ColourPanel& panel() { return panel_; }
 
-    // Controls under the design's names.
-    ImageView* bg_ImagX = nullptr;
+    // The controls; the design's names are their objectNames.
+    ImageView* background = nullptr; // bg_ImagX
     std::array<QLabel*, kColourValues> labels {};
-    std::array<QScrollBar*, kColourValues> HScroll {};
-    std::array<QLineEdit*, kColourValues> Text1 {};
-    QPushButton* btnReset = nullptr;
-    QPushButton* btnCancel = nullptr; // "确定": OK
-    QPushButton* btnApply = nullptr;
-    QPushButton* cmdsave = nullptr;
+    std::array<QScrollBar*, kColourValues> sliders {}; // HScroll0..4
+    std::array<QLineEdit*, kColourValues> valueBoxes {}; // Text1_0..4
+    QPushButton* resetButton = nullptr; // btnReset: "复原"
+    QPushButton* okButton = nullptr; // btnCancel: "确定"
+    QPushButton* applyAllButton = nullptr; // btnApply (hidden)
+    QPushButton* saveButton = nullptr; // cmdsave (hidden)
 
     // The panel's place on the screen and its corner radius, in pixels.
     static QPoint screenPlace();

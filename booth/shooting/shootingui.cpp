@@ -4,12 +4,14 @@
 #include "capturectrl.h"
 #include "imageview.h"
 #include "import.h"
-#include "shell/mainwindow.h"
+#include "shell/imagebutton.h"
+#include "shell/mainwindowservices.h"
 #include "shell/skin.h"
 #include "shootingtexts.h"
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 
 namespace kf {
 
@@ -29,25 +31,27 @@ bool ShootingUi::WindowPrompts::askYesNo(const QString& title, const QString& te
     return w_.prompts().askYesNo(title, text);
 }
 
-ShootingUi::ShootingUi(MainWindow& window, Camera* camera)
-    : QObject(&window)
+ShootingUi::ShootingUi(MainWindowServices& window, Camera* camera)
+    : QObject(window.windowWidget())
     , window_(window)
+    , c_(ShootingControls::build(window.windowWidget()))
     , prompts_(window)
-    , chooser_(std::make_unique<DialogFileChooser>(&window))
+    , chooser_(std::make_unique<DialogFileChooser>(window.windowWidget()))
 {
+    mount();
     if (!camera) {
-        ownCamera_ = std::make_unique<CaptureCamera>(*window.ui().Capture1);
+        ownCamera_ = std::make_unique<CaptureCamera>(*c_.live);
         camera = ownCamera_.get();
     }
     camera_ = camera;
     // Template pictures are decoded at the size of the largest grid cell.
     QSize cell;
-    for (ImageView* v : window.ui().picSub)
+    for (ImageView* v : c_.templateCells)
         cell = cell.expandedTo(v->size());
     shooting_ = std::make_unique<Shooting>(window.session(), *camera_, prompts_, cell);
     shooting_->setFileChooser(chooser_.get());
     // Strip numbers: highlight text on the window-text colour.
-    for (QLabel* label : window.ui().lbDraw) {
+    for (QLabel* label : c_.stripNumbers) {
         QPalette pal = label->palette();
         pal.setColor(QPalette::Window, pal.color(QPalette::WindowText));
         pal.setColor(QPalette::WindowText, pal.color(QPalette::HighlightedText));
@@ -56,7 +60,7 @@ ShootingUi::ShootingUi(MainWindow& window, Camera* camera)
         label->setMargin(1);
     }
     hintTimer_.setSingleShot(true);
-    connect(&hintTimer_, &QTimer::timeout, window.ui().LabelMsg, &QWidget::hide);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] { window_.hideMessage(); });
     wire();
     syncPreview();
     syncStrip();
@@ -71,13 +75,25 @@ void ShootingUi::setFileChooser(std::unique_ptr<FileChooser> chooser)
     shooting_->setFileChooser(chooser_.get());
 }
 
+void ShootingUi::mount()
+{
+    for (QWidget* control : c_.mountOrder())
+        window_.mount(control);
+}
+
 void ShootingUi::wire()
 {
-    FrmMainUi& u = window_.ui();
+    const ShootingControls& u = c_;
     Shooting* s = shooting_.get();
 
-    window_.onShowFirstCategory = [s] { s->showCategory(0); };
-    window_.onOpenCamera = [s] { s->openCamera(); };
+    // Once the skin has loaded: the first category, the placeholder in front.
+    window_.addStartUpStep([this] {
+        shooting_->showCategory(0);
+        c_.still->raise();
+    });
+    connect(&window_, &MainWindowServices::backgroundKey, this, &ShootingUi::backgroundKey);
+    connect(&window_, &MainWindowServices::hidden, this, &ShootingUi::windowHidden);
+    connect(&window_, &MainWindowServices::shownAgain, this, &ShootingUi::windowShownAgain);
 
     connect(s, &Shooting::previewChanged, this, &ShootingUi::syncPreview);
     connect(s, &Shooting::stripChanged, this, &ShootingUi::syncStrip);
@@ -88,102 +104,148 @@ void ShootingUi::wire()
         hintTimer_.stop();
         window_.showMessage(text);
     });
-    connect(s, &Shooting::messageHidden, u.LabelMsg, &QWidget::hide);
+    connect(s, &Shooting::messageHidden, this, [this] { window_.hideMessage(); });
     connect(s, &Shooting::importProgress, this, [this](int done, int total) {
         hintTimer_.stop();
         window_.showMessage(
             QString::fromUtf8(kImportBusyText) + QStringLiteral(" %1/%2").arg(done).arg(total));
     });
-    connect(s, &Shooting::importBusy, this, [u](bool busy) { u.cmdphoto->setEnabled(!busy); });
-    connect(s, &Shooting::backgroundFocusWanted, u.ImagXpress1, [u] { u.ImagXpress1->setFocus(); });
+    connect(s, &Shooting::importBusy, this, [u](bool busy) { u.importPhotos->setEnabled(!busy); });
+    connect(s, &Shooting::backgroundFocusWanted, this, [this] { window_.focusBackground(); });
 
-    connect(u.cmdCamera, &ImageButton::pressed, s, &Shooting::openCamera);
-    connect(u.cmdsetup, &ImageButton::pressed, s, &Shooting::cameraSettings);
-    connect(u.cmdShot, &ImageButton::pressed, this, [this, u, s] {
+    connect(u.openCamera, &ImageButton::pressed, s, &Shooting::openCamera);
+    connect(u.cameraSetup, &ImageButton::pressed, s, &Shooting::cameraSettings);
+    connect(u.shot, &ImageButton::pressed, this, [u, s] {
         // The border shows the press while the handler runs.
-        u.cmdShot->setBorder(true);
+        u.shot->setBorder(true);
         s->pressShot();
-        u.cmdShot->setBorder(false);
+        u.shot->setBorder(false);
     });
-    for (int i = 0; i < int(u.cmdSort.size()); ++i)
-        connect(u.cmdSort[std::size_t(i)], &ImageButton::pressed, s, [s, i] { s->showCategory(i); });
-    connect(u.cmdSubNext, &ImageButton::pressed, s, &Shooting::nextTemplatePage);
-    connect(u.cmdSubPre, &ImageButton::pressed, s, &Shooting::previousTemplatePage);
+    for (int i = 0; i < int(u.categories.size()); ++i)
+        connect(u.categories[std::size_t(i)], &ImageButton::pressed, s, [s, i] { s->showCategory(i); });
+    connect(u.templateNext, &ImageButton::pressed, s, &Shooting::nextTemplatePage);
+    connect(u.templatePrevious, &ImageButton::pressed, s, &Shooting::previousTemplatePage);
     for (int i = 0; i < kTemplateCells; ++i)
-        connect(u.picSub[std::size_t(i)], &ImageView::clicked, s, [s, i] { s->chooseTemplate(i); });
+        connect(u.templateCells[std::size_t(i)], &ImageView::clicked, s, [s, i] { s->chooseTemplate(i); });
 
     for (int i = 0; i < kStripPageSize; ++i) {
-        connect(u.ixpPhoto[std::size_t(i)], &ImageView::mousePressed, this,
+        ImageView* v = u.stripPhotos[std::size_t(i)];
+        connect(v, &ImageView::mousePressed, this,
             [this, i](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) { stripPressed(i, b, x, y); });
+        connect(v, &ImageView::mouseMoved, this, [this] { window_.pointerOverPlainArea(); });
     }
-    connect(u.cmdPhotoNext, &ImageButton::pressed, s, &Shooting::nextStripPage);
-    connect(u.cmdPhotoPre, &ImageButton::pressed, s, &Shooting::previousStripPage);
-    connect(u.cmdDel, &ImageButton::pressed, s, &Shooting::deletePhoto);
-    const QList<QAction*> menu = u.mousemenu->actions();
+    connect(u.stripNext, &ImageButton::pressed, s, &Shooting::nextStripPage);
+    connect(u.stripPrevious, &ImageButton::pressed, s, &Shooting::previousStripPage);
+    connect(u.deletePhoto, &ImageButton::pressed, s, &Shooting::deletePhoto);
+    const QList<QAction*> menu = u.stripMenu->actions();
     if (menu.size() >= 2) {
         connect(menu[0], &QAction::triggered, s, &Shooting::deletePhoto);
         connect(menu[1], &QAction::triggered, s, &Shooting::deleteAllPhotos);
     }
 
     for (int i = 0; i < kPlacementButtons; ++i) {
-        connect(u.Image2[std::size_t(i)], &ImageButton::pressed, s,
+        connect(u.placement[std::size_t(i)], &ImageButton::pressed, s,
             [s, i] { s->placementStep(static_cast<PlacementButton>(i)); });
     }
-    connect(u.cmdadjust, &ImageButton::pressed, this, &ShootingUi::openColourPanel);
-    connect(u.cmdphoto, &ImageButton::pressed, s, &Shooting::importPressed);
+    connect(u.adjustColour, &ImageButton::pressed, this, &ShootingUi::openColourPanel);
+    connect(u.importPhotos, &ImageButton::pressed, s, &Shooting::importPressed);
+}
+
+void ShootingUi::backgroundKey(int keyCode)
+{
+    // Enter takes a photo; the arrows move the photo like the placement
+    // buttons.
+    switch (keyCode) {
+    case 13:
+        c_.shot->press();
+        break;
+    case 37:
+        c_.placement[0]->press();
+        break;
+    case 38:
+        c_.placement[2]->press();
+        break;
+    case 39:
+        c_.placement[1]->press();
+        break;
+    case 40:
+        c_.placement[3]->press();
+        break;
+    default:
+        break;
+    }
+}
+
+void ShootingUi::windowHidden()
+{
+    // Nobody sees the live picture while another window stands in for the
+    // main window: the pipeline rests until it returns.
+    const BoothState& st = shooting_->state();
+    if (st.cameraOpen && st.preview == PreviewMode::Live) {
+        camera_->Pause();
+        pausedWhileHidden_ = true;
+    }
+}
+
+void ShootingUi::windowShownAgain()
+{
+    if (!pausedWhileHidden_)
+        return;
+    pausedWhileHidden_ = false;
+    const BoothState& st = shooting_->state();
+    if (st.cameraOpen && st.preview == PreviewMode::Live)
+        camera_->Run();
 }
 
 void ShootingUi::stripPressed(int position, Qt::MouseButton button, int x, int y)
 {
     shooting_->pickPosition(position);
     if (button == Qt::RightButton) {
-        ImageView* v = window_.ui().ixpPhoto[std::size_t(position)];
-        window_.ui().mousemenu->popup(v->mapToGlobal(QPoint(x, y)));
+        ImageView* v = c_.stripPhotos[std::size_t(position)];
+        c_.stripMenu->popup(v->mapToGlobal(QPoint(x, y)));
     }
 }
 
 void ShootingUi::syncPreview()
 {
-    FrmMainUi& u = window_.ui();
+    const ShootingControls& u = c_;
     const BoothState& st = shooting_->state();
     switch (st.preview) {
     case PreviewMode::Live:
-        u.ixpEffect->hide();
-        u.ixpEffect->clear();
-        u.ixpEffect->setTag(QString());
-        u.Capture1->show();
-        u.Capture1->raise();
+        u.still->hide();
+        u.still->clear();
+        u.still->setTag(QString());
+        u.live->show();
+        u.live->raise();
         break;
     case PreviewMode::Placeholder:
     case PreviewMode::Still: {
         const bool still = st.preview == PreviewMode::Still;
-        u.ixpEffect->setFit(true);
-        u.ixpEffect->setFile(
-            still ? st.shownPhoto : window_.session().path(QString::fromLatin1(kVideoPicture)));
-        u.ixpEffect->setTag(still ? st.shownPhoto : QString());
-        u.Capture1->hide();
-        u.ixpEffect->show();
-        u.ixpEffect->raise();
+        u.still->setFit(true);
+        u.still->setFile(still ? st.shownPhoto : window_.session().path(QString::fromLatin1(kVideoPicture)));
+        u.still->setTag(still ? st.shownPhoto : QString());
+        u.live->hide();
+        u.still->show();
+        u.still->raise();
         break;
     }
     }
-    if (u.LabelMsg->isVisible())
-        u.LabelMsg->raise();
+    window_.keepMessageInFront();
 }
 
 void ShootingUi::syncStrip()
 {
-    FrmMainUi& u = window_.ui();
+    const ShootingControls& u = c_;
     const StripState& strip = shooting_->state().strip;
     for (int i = 0; i < kStripPageSize; ++i) {
         const StripCell& cell = strip.cells[std::size_t(i)];
-        ImageView* v = u.ixpPhoto[std::size_t(i)];
+        ImageView* v = u.stripPhotos[std::size_t(i)];
         if (cell.file.isEmpty())
             v->clear();
         else
             v->setFile(cell.file); // again, also for the same name: it may have been rebuilt
         v->setTag(cell.file);
-        QLabel* label = u.lbDraw[std::size_t(i)];
+        QLabel* label = u.stripNumbers[std::size_t(i)];
         if (cell.number > 0) {
             label->setText(QString::number(cell.number));
             label->adjustSize();
@@ -193,33 +255,31 @@ void ShootingUi::syncStrip()
             label->hide();
         }
     }
-    u.Shape2->surround(u.ixpPhoto[std::size_t(strip.focus)]->geometry());
+    u.stripFrame->surround(u.stripPhotos[std::size_t(strip.focus)]->geometry());
 }
 
 void ShootingUi::syncTemplates()
 {
-    FrmMainUi& u = window_.ui();
+    const ShootingControls& u = c_;
     const auto& cells = shooting_->templates().cells();
     for (int i = 0; i < kTemplateCells; ++i) {
         const TemplateCell& cell = cells[std::size_t(i)];
-        ImageView* v = u.picSub[std::size_t(i)];
+        ImageView* v = u.templateCells[std::size_t(i)];
         if (cell.path.isEmpty())
             v->clear();
         else
             v->setPicture(Picture(cell.picture));
         v->setTag(cell.path);
     }
-    u.Shape1->surround(u.picSub[std::size_t(shooting_->state().templateFocus)]->geometry());
+    u.templateFrame->surround(u.templateCells[std::size_t(shooting_->state().templateFocus)]->geometry());
 }
 
 void ShootingUi::syncShotButton()
 {
-    FrmMainUi& u = window_.ui();
     const QString tag = shooting_->state().shotTag;
     const bool shot = tag == QLatin1String(kShotTag);
-    u.cmdShot->loadPicture(
-        window_.session().path(QString::fromLatin1(shot ? kShotPicture : kContinuePicture)));
-    u.cmdShot->setTag(tag);
+    c_.shot->loadPicture(window_.session().path(QString::fromLatin1(shot ? kShotPicture : kContinuePicture)));
+    c_.shot->setTag(tag);
 }
 
 void ShootingUi::showHint(const QString& text, int milliseconds)
@@ -233,7 +293,7 @@ void ShootingUi::openColourPanel()
     const QString photo = shooting_->photoForColourPanel();
     if (photo.isEmpty())
         return;
-    AdjustColorWindow panel(photo, prompts_, &window_);
+    AdjustColorWindow panel(photo, prompts_, window_.windowWidget());
     panel_ = &panel;
     connect(&panel, &AdjustColorWindow::photoChanged, shooting_.get(), &Shooting::photoRewritten);
     if (panel.exec() == QDialog::Accepted)

@@ -1,12 +1,13 @@
 #pragma once
 
-// Wires the main window's shooting controls to the shooting logic and
-// redraws the preview, the strip, the template grid and the shot button
-// from the logic's state.
+// The shooting controls on the main window: builds and mounts them, wires
+// them to the shooting logic and redraws the preview, the strip, the
+// template grid and the shot button from the logic's state.
 
 #include "capturecamera.h"
 #include "filechooser.h"
 #include "shooting.h"
+#include "shootingcontrols.h"
 
 #include <QObject>
 #include <QTimer>
@@ -16,8 +17,8 @@ class QWidget;
 
 namespace kf {
 
-class MainWindow;
 class AdjustColorWindow;
+class MainWindowServices;
 
 // The open-file dialog of the import button.
 class DialogFileChooser : public FileChooser {
@@ -35,13 +36,13 @@ private:
 class ShootingUi : public QObject {
     Q_OBJECT
 public:
-    // camera: the camera behind the window's Capture1 unless given (tests
-    // give a fake).
-    explicit ShootingUi(MainWindow& window, Camera* camera = nullptr);
+    // Builds the controls on window. camera: the camera behind Capture1
+    // unless given (tests give a fake).
+    explicit ShootingUi(MainWindowServices& window, Camera* camera = nullptr);
     ~ShootingUi() override;
 
     Shooting& shooting() { return *shooting_; }
-    MainWindow& window() { return window_; }
+    const ShootingControls& controls() const { return c_; }
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
 
     // The colour button: opens frmAdjustColor modally over the main window
@@ -54,7 +55,7 @@ private:
     // Message boxes go to whatever the window uses at the time.
     class WindowPrompts : public Prompts {
     public:
-        explicit WindowPrompts(MainWindow& w)
+        explicit WindowPrompts(MainWindowServices& w)
             : w_(w)
         {
         }
@@ -62,10 +63,14 @@ private:
         bool askYesNo(const QString& title, const QString& text) override;
 
     private:
-        MainWindow& w_;
+        MainWindowServices& w_;
     };
 
+    void mount();
     void wire();
+    void backgroundKey(int keyCode);
+    void windowHidden();
+    void windowShownAgain();
     void syncPreview();
     void syncStrip();
     void syncTemplates();
@@ -73,7 +78,8 @@ private:
     void showHint(const QString& text, int milliseconds);
     void stripPressed(int position, Qt::MouseButton button, int x, int y);
 
-    MainWindow& window_;
+    MainWindowServices& window_;
+    ShootingControls c_;
     std::unique_ptr<Camera> ownCamera_;
     Camera* camera_;
     WindowPrompts prompts_;
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<FileChooser> chooser_;
     QTimer hintTimer_;
     AdjustColorWindow* panel_ = nullptr;
+    bool pausedWhileHidden_ = false;
 };
 
 } // namespace kf

@@ -9,11 +9,13 @@
 #include "filechooser.h"
 #include "imageview.h"
 #include "shell/appfolder.h"
+#include "shell/imagebutton.h"
 #include "shell/mainwindow.h"
 #include "shootingui.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -86,12 +88,13 @@ int main(int argc, char** argv)
 
     kf::MainWindow window(session);
     window.setPrompts(std::make_unique<YesPrompts>());
-    auto* shooting = new kf::ShootingUi(window);
-    // The start timer opens the camera (the shell's start actions do the same).
-    QObject::connect(&window, &kf::MainWindow::startTimerFired, [&] { window.onOpenCamera(); });
+    auto* shooting = new kf::ShootingUi(window.services());
+    // The start timer opens the camera, as in the program.
+    window.services().addStartTimerStep([shooting] { shooting->shooting().openCamera(); });
     window.startUp();
     window.show();
-    auto& u = window.ui();
+    const kf::ShootingControls& u = shooting->controls();
+    auto* background = window.findChild<QWidget*>(QStringLiteral("ImagXpress1"));
     int stage = 0;
     auto shot = [&](const char* name, int settle = 400) {
         QTest::qWait(settle);
@@ -102,62 +105,62 @@ int main(int argc, char** argv)
     };
 
     shot("live", 1500);
-    u.cmdSort[0]->press();
-    u.picSub[std::size_t(2)]->clicked();
+    u.categories[0]->press();
+    u.templateCells[std::size_t(2)]->clicked();
     shot("template-on-live", 800);
-    u.ImagXpress1->setFocus();
-    QTest::keyClick(u.ImagXpress1, Qt::Key_Return);
+    background->setFocus();
+    QTest::keyClick(background, Qt::Key_Return);
     shot("shot");
-    u.cmdShot->press();
+    u.shot->press();
     shot("continue", 800);
-    emit u.picSub[std::size_t(4)]->clicked();
-    u.cmdShot->press();
+    emit u.templateCells[std::size_t(4)]->clicked();
+    u.shot->press();
     for (int i = 0; i < 4; ++i)
-        u.Image2[0]->press();
+        u.placement[0]->press();
     for (int i = 0; i < 3; ++i)
-        u.Image2[4]->press();
-    QTest::keyClick(u.ImagXpress1, Qt::Key_Up);
+        u.placement[4]->press();
+    QTest::keyClick(background, Qt::Key_Up);
     shot("moved-and-turned");
 
     QTimer::singleShot(300, [&] {
         kf::AdjustColorWindow* panel = shooting->colourPanel();
         if (!panel)
             return;
-        panel->HScroll[0]->setValue(35);
-        panel->HScroll[3]->setValue(-30);
+        panel->sliders[0]->setValue(35);
+        panel->sliders[3]->setValue(-30);
         QTest::qWait(300);
         QPixmap both = window.screen()->grabWindow(0);
         both.save(QStringLiteral("%1/%2-colour-panel.png").arg(out).arg(++stage, 2, 10, QLatin1Char('0')));
         panel->grab().save(
             QStringLiteral("%1/%2-colour-panel-alone.png").arg(out).arg(stage, 2, 10, QLatin1Char('0')));
-        panel->btnCancel->click();
+        panel->okButton->click();
     });
-    u.cmdadjust->press();
-    u.Image2[1]->press();
+    u.adjustColour->press();
+    u.placement[1]->press();
     shot("colour-survives-a-move");
 
     for (int i = 0; i < 5; ++i) {
-        u.cmdShot->press();
+        u.shot->press();
         QTest::qWait(150);
-        u.cmdShot->press();
+        u.shot->press();
         QTest::qWait(150);
     }
     shot("seven-photos-page-two");
-    u.cmdPhotoPre->press();
+    u.stripPrevious->press();
     shot("strip-page-one");
-    u.cmdSubNext->press();
+    u.templateNext->press();
     shot("template-page-two");
     // A keyed JPEG template over the live picture, then shot.
-    u.cmdPhotoNext->press();
-    emit u.ixpPhoto[3]->mousePressed(Qt::LeftButton, Qt::NoModifier, 5, 5);
-    emit u.picSub[0]->clicked();
+    u.stripNext->press();
+    emit u.stripPhotos[3]->mousePressed(Qt::LeftButton, Qt::NoModifier, 5, 5);
+    emit u.templateCells[0]->clicked();
     shot("jpeg-template-on-live", 800);
-    u.cmdShot->press();
+    u.shot->press();
     shot("jpeg-template-shot");
-    u.cmdPhotoPre->press();
-    emit u.ixpPhoto[1]->mousePressed(Qt::LeftButton, Qt::NoModifier, 5, 5);
+    u.stripPrevious->press();
+    emit u.stripPhotos[1]->mousePressed(Qt::LeftButton, Qt::NoModifier, 5, 5);
     shot("picked-photo-two");
-    u.cmdDel->press();
+    u.deletePhoto->press();
     shot("deleted-photo-two");
 
     QTemporaryDir sources;
@@ -169,11 +172,11 @@ int main(int argc, char** argv)
         files << f;
     }
     shooting->setFileChooser(std::make_unique<ListChooser>(files));
-    u.cmdphoto->press();
+    u.importPhotos->press();
     shooting->shooting().waitForImport();
     shot("imported-three");
 
-    u.mousemenu->actions()[1]->trigger();
+    u.stripMenu->actions()[1]->trigger();
     shot("deleted-all");
     window.close();
     return 0;

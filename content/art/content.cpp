@@ -6,6 +6,7 @@
 #include "art/paint.h"
 #include "art/pictures.h"
 #include "art/skin.h"
+#include "art/splash.h"
 #include "art/templates.h"
 #include "shell/templatescramble.h"
 
@@ -52,6 +53,8 @@ QList<ContentFile> buildContent()
     files.append({QStringLiteral("data/Video.jpg"), encodeJpeg(cameraOff, 92)});
     files.append({QStringLiteral("data/back.jpg"), encodeJpeg(placementCanvas(), 95)});
     files.append({QStringLiteral("data/photo.jpg"), encodeJpeg(albumTile(), 92)});
+    const QImage splash = splashPicture().convertToFormat(QImage::Format_RGB32);
+    files.append({QStringLiteral("data/splash.png"), encodePng(splash)});
     QPoint hot;
     const QImage pointer = linkPointer(&hot);
     files.append({QStringLiteral("data/harrow.cur"), encodeCursor(pointer, hot)});

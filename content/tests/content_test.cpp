@@ -66,6 +66,7 @@ TEST_F(ContentTest, PicturesHaveTheirSizes)
         {"data/Video.jpg", "jpeg", {320, 240}},
         {"data/back.jpg", "jpeg", {640, 640}},
         {"data/photo.jpg", "jpeg", {89, 73}},
+        {"data/splash.png", "png", {320, 241}},
         {"data/QQ.gif", "gif", {17, 17}},
     };
     for (const Case& c : cases) {

@@ -1,18 +1,40 @@
-#include "appfolder.h"
-#include "art/splash.h"
-#include "cleanup.h"
-#include "mainwindow.h"
-#include "session.h"
-#include "shellactions.h"
+// Kinfolio: assembles the booth from its parts. The splash runs first and
+// creates the run's folder; then the main window opens with the shooting
+// controls mounted on it and the start timer opening the camera and
+// starting the updater.
+
+#include "shell/appfolder.h"
+#include "shell/cleanup.h"
+#include "shell/mainwindow.h"
+#include "shell/session.h"
+#include "shell/shellactions.h"
+#include "shell/signalclose.h"
+#include "shell/skin.h"
+#include "shell/splashwindow.h"
 #include "shooting/shootingui.h"
-#include "signalclose.h"
-#include "splashwindow.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 #include <memory>
+
+namespace {
+
+// The splash picture of the installation; without it the splash reveals its
+// background colour alone.
+QImage splashPicture(const kf::BoothSession& session)
+{
+    const QString path = session.path(QString::fromLatin1(kf::kSplashPicture));
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        qWarning("Kinfolio: no splash picture in %s: %s", qPrintable(path), qPrintable(reader.errorString()));
+    return picture;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -38,7 +60,7 @@ int main(int argc, char* argv[])
     });
 
     bool folderFailed = false;
-    kf::SplashWindow splash(kf::art::splashPicture(), [&] {
+    kf::SplashWindow splash(splashPicture(session), [&] {
         if (const auto folder = kf::createShootFolder(session.appFolder)) {
             session.shootFolder = *folder;
         } else {
@@ -56,8 +78,14 @@ int main(int argc, char* argv[])
             return;
         }
         mainWindow = std::make_unique<kf::MainWindow>(session);
-        new kf::ShootingUi(*mainWindow);
-        new kf::ShellActions(*mainWindow);
+        kf::MainWindowServices& services = mainWindow->services();
+        auto* shooting = new kf::ShootingUi(services);
+        auto* actions = new kf::ShellActions(*mainWindow);
+        // The start timer: the camera opens, then the updater starts.
+        services.addStartTimerStep([shooting] { shooting->shooting().openCamera(); });
+        services.addStartTimerStep([actions] { actions->startUpdater(); });
+        // The photo browser will open from cmdkeyup; until then it does nothing.
+        services.setPhotoBrowserAction({});
         mainWindow->startUp();
         mainWindow->show();
     });

@@ -1,4 +1,4 @@
-#include "prompts.h"
+#include "messageboxprompts.h"
 
 #include <QMessageBox>
 

@@ -1,0 +1,71 @@
+# Checks the booth's library graph: cmake -DTABLE=<file> -P checklayers.cmake
+# The table has one line per library, "name=link;link;...". Order, lowest
+# first:
+#   kinfolio_scramble < kinfolio_base < kinfolio_base_ui
+#     < {kinfolio_shooting, kinfolio_browser, kinfolio_album}
+#     < their _ui libraries < kinfolio_shell_ui < Kinfolio
+# A library may link only libraries below it; of the subsystem libraries only
+# those of its own subsystem (so shell_ui links none). The content build (kf_*)
+# may link kinfolio_scramble only, and no booth library links the content
+# painter.
+if(NOT DEFINED TABLE OR NOT EXISTS "${TABLE}")
+  message(FATAL_ERROR "no link table: '${TABLE}'")
+endif()
+
+set(rank_kinfolio_scramble 0)
+set(rank_kinfolio_base 1)
+set(rank_kinfolio_base_ui 2)
+foreach(s shooting browser album)
+  set(rank_kinfolio_${s} 3)
+  set(subsystem_kinfolio_${s} ${s})
+  set(rank_kinfolio_${s}_ui 4)
+  set(subsystem_kinfolio_${s}_ui ${s})
+endforeach()
+set(rank_kinfolio_shell_ui 5)
+set(rank_Kinfolio 6)
+set(content_targets kf_art kf_content_files kf-contentgen)
+
+file(STRINGS "${TABLE}" lines)
+set(faults 0)
+set(checked 0)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([^=]+)=(.*)$")
+    continue()
+  endif()
+  set(target "${CMAKE_MATCH_1}")
+  string(REPLACE "," ";" links "${CMAKE_MATCH_2}")
+  math(EXPR checked "${checked} + 1")
+  list(FIND content_targets "${target}" content_index)
+  foreach(link IN LISTS links)
+    set(bad "")
+    if(content_index GREATER_EQUAL 0)
+      if(DEFINED rank_${link} AND NOT link STREQUAL "kinfolio_scramble")
+        set(bad "the content build links a booth library")
+      endif()
+    elseif(DEFINED rank_${target})
+      list(FIND content_targets "${link}" painter)
+      if(painter GREATER_EQUAL 0)
+        set(bad "the booth links the content build")
+      elseif(DEFINED rank_${link})
+        if(NOT rank_${link} LESS rank_${target})
+          set(bad "not below it")
+        elseif(DEFINED subsystem_${link} AND NOT rank_${target} EQUAL 6
+               AND NOT "${subsystem_${link}}" STREQUAL "${subsystem_${target}}")
+          set(bad "another subsystem")
+        endif()
+      endif()
+    endif()
+    if(bad)
+      message("${target} links ${link}: ${bad}")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "the link table names no library")
+endif()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} upward links")
+endif()
+message("${checked} libraries link only downward")
