@@ -220,6 +220,26 @@ TEST_F(WindowTest, TheBoothsProgramNameIsOneRenovoFinds)
         std::vector<pid_t> {getpid()});
 }
 
+// A read-only installation: the user's own data/operator.ini overrides the
+// installed one key by key.
+TEST(UpdateSettings, TheUsersFileOverridesTheInstalledOne)
+{
+    QTemporaryDir install, user;
+    const auto writeIni = [](const QTemporaryDir& dir, const QByteArray& text) {
+        QDir(dir.path()).mkpath("data");
+        QFile ini(dir.filePath("data/operator.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(text);
+    };
+    writeIni(install, "[update]\nsite=http://installed.example\npublickey=RWQinstalled\n");
+    writeIni(user, "[update]\npublickey=RWQown\n");
+    const UpdateSettings own = readSettings(install.path(), user.path());
+    EXPECT_EQ(own.site, "http://installed.example");
+    EXPECT_EQ(own.publicKey, "RWQown");
+    const UpdateSettings installed = readSettings(install.path(), install.path());
+    EXPECT_EQ(installed.publicKey, "RWQinstalled");
+}
+
 TEST_F(WindowTest, BadArgumentsOrConfigurationEndAtOnce)
 {
     EXPECT_EQ(runUpdater(m_appFolder.path(), "", {}), 1);
