@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
 
     bool folderFailed = false;
     kf::SplashWindow splash(splashPicture(session), [&] {
-        if (const auto folder = kf::createShootFolder(session.appFolder)) {
+        if (const auto folder = kf::createShootFolder(session.dataFolder)) {
             session.shootFolder = *folder;
         } else {
             folderFailed = true;
@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
             // instead of taking photos that would be lost.
             QMessageBox::critical(nullptr, QStringLiteral("温馨提示"),
                 QStringLiteral("无法创建照片文件夹：\n%1\n请检查该文件夹是否可写。")
-                    .arg(session.path(QStringLiteral("PhotoSaved"))));
+                    .arg(session.writablePath(QStringLiteral("PhotoSaved"))));
             QApplication::exit(1);
             return;
         }

@@ -19,12 +19,17 @@ target_compile_options(kf_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 # Programs placed in the application folder find their libraries in lib/.
+# A program left out of the default build (EXCLUDE_FROM_ALL, a developer's
+# tool) is no part of the product and is not installed.
 function(kf_app_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${KF_APP_DIR}
     BUILD_RPATH "$ORIGIN/lib"
     INSTALL_RPATH "$ORIGIN/lib")
-  install(TARGETS ${target} RUNTIME DESTINATION ${KF_INSTALL_APP_DIR})
+  get_target_property(_kf_excluded ${target} EXCLUDE_FROM_ALL)
+  if(NOT _kf_excluded)
+    install(TARGETS ${target} RUNTIME DESTINATION ${KF_INSTALL_APP_DIR})
+  endif()
 endfunction()
 
 # Shared libraries of the deliverables go to AppFolder/lib.

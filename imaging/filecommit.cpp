@@ -93,6 +93,72 @@ bool commitFile(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
+CommitStream::CommitStream(QString path)
+    : path_(std::move(path))
+{
+}
+
+CommitStream::~CommitStream()
+{
+    cancel();
+}
+
+bool CommitStream::open(QString* error)
+{
+    cancel();
+    written_ = 0;
+    if (path_.isEmpty() || QFileInfo(path_).isDir()) {
+        setError(error, QStringLiteral("cannot write %1").arg(path_));
+        return false;
+    }
+    auto file = std::make_unique<QSaveFile>(path_);
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path_, file->errorString()));
+        return false;
+    }
+    file_ = std::move(file);
+    return true;
+}
+
+bool CommitStream::write(const QByteArray& bytes, QString* error)
+{
+    if (!file_) {
+        setError(error, QStringLiteral("cannot write %1: not open").arg(path_));
+        return false;
+    }
+    if (file_->write(bytes) != bytes.size()) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path_, file_->errorString()));
+        cancel();
+        return false;
+    }
+    written_ += bytes.size();
+    return true;
+}
+
+bool CommitStream::commit(QString* error)
+{
+    if (!file_) {
+        setError(error, QStringLiteral("cannot write %1: not open").arg(path_));
+        return false;
+    }
+    const std::unique_ptr<QSaveFile> file = std::move(file_);
+    if (!file->commit()) { // flushes the data to disk before the rename
+        setError(error, QStringLiteral("cannot replace %1: %2").arg(path_, file->errorString()));
+        return false;
+    }
+    syncFolderOf(path_);
+    return true;
+}
+
+void CommitStream::cancel()
+{
+    if (file_) {
+        file_->cancelWriting();
+        file_.reset(); // QSaveFile removes its temporary file
+    }
+}
+
 void FileGroup::add(QString path, QByteArray bytes)
 {
     files_.push_back(Entry {std::move(path), std::move(bytes)});

@@ -10,7 +10,10 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QSaveFile;
 
 namespace kf {
 
@@ -44,6 +47,40 @@ private:
         QByteArray bytes;
     };
     std::vector<Entry> files_;
+};
+
+// A file written piece by piece (a download) and committed like commitFile:
+// the pieces go to a temporary file beside path; commit() flushes it, renames
+// it over path and syncs the folder. Until then path is untouched, and a
+// stream that is cancelled, fails or is destroyed uncommitted leaves no
+// temporary file behind.
+class CommitStream
+{
+public:
+    explicit CommitStream(QString path);
+    ~CommitStream();
+    CommitStream(const CommitStream&) = delete;
+    CommitStream& operator=(const CommitStream&) = delete;
+
+    const QString& path() const { return path_; }
+    bool isOpen() const { return file_ != nullptr; }
+    qint64 size() const { return written_; }
+
+    // Starts the temporary file; false (*error set) when it cannot be made.
+    bool open(QString* error = nullptr);
+    // Appends bytes; false (*error set, the stream cancelled) when they
+    // cannot all be written.
+    bool write(const QByteArray& bytes, QString* error = nullptr);
+    // Replaces path with what was written; false (path untouched, *error
+    // set) when that fails. The stream is closed either way.
+    bool commit(QString* error = nullptr);
+    // Drops what was written; path stays as it was.
+    void cancel();
+
+private:
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    qint64 written_ = 0;
 };
 
 // Flushes the folder entry of path's folder to disk, so that a rename into

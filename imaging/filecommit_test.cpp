@@ -93,5 +93,53 @@ TEST_F(FileCommitTest, GroupReplacesEveryFile)
     EXPECT_EQ(entries(), (QStringList {"p.bmp", "p.bmp.dat"}));
 }
 
+// A stream shows nothing at its path until it is committed, and leaves the
+// older file as it was however it ends uncommitted.
+TEST_F(FileCommitTest, StreamReplacesTheFileOnlyWhenCommitted)
+{
+    enum class End { Commit, Cancel, Destroy, FailedWrite };
+    for (const End end : {End::Commit, End::Cancel, End::Destroy, End::FailedWrite}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        put(at("setup"), "older and longer");
+        {
+            CommitStream stream(at("setup"));
+            ASSERT_TRUE(stream.open());
+            ASSERT_TRUE(stream.write("new "));
+            ASSERT_TRUE(stream.write("bytes"));
+            EXPECT_EQ(stream.size(), 9);
+            EXPECT_EQ(readAll(at("setup")), "older and longer") << "untouched while written";
+            if (end == End::Commit) {
+                EXPECT_TRUE(stream.commit());
+                EXPECT_FALSE(stream.isOpen());
+            } else if (end == End::Cancel) {
+                stream.cancel();
+                EXPECT_FALSE(stream.commit()) << "nothing left to commit";
+            } else if (end == End::FailedWrite) {
+                stream.cancel();
+                QString error;
+                EXPECT_FALSE(stream.write("more", &error));
+                EXPECT_FALSE(error.isEmpty());
+            }
+        }
+        EXPECT_EQ(readAll(at("setup")), end == End::Commit ? "new bytes" : "older and longer");
+        EXPECT_EQ(entries(), QStringList {"setup"}) << "no temporary file stays";
+    }
+}
+
+TEST_F(FileCommitTest, StreamThatCannotStartTouchesNothing)
+{
+    QDir(dir.path()).mkdir("sub");
+    for (const QString& path : {at("sub"), at("missing/setup"), QString()}) {
+        CommitStream stream(path);
+        QString error;
+        EXPECT_FALSE(stream.open(&error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(stream.write("x"));
+        EXPECT_FALSE(stream.commit());
+    }
+    EXPECT_EQ(entries(), QStringList {});
+    EXPECT_TRUE(QFileInfo(at("sub")).isDir());
+}
+
 } // namespace
 } // namespace kf

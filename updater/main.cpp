@@ -19,7 +19,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Renovo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    renovo::InstanceLock lock(renovo::InstanceLock::defaultPath());
+    const QString lockPath = renovo::InstanceLock::defaultPath();
+    if (lockPath.isEmpty()) {
+        qWarning("renovo: no private folder for the single-instance lock; not updating");
+        return 1;
+    }
+    renovo::InstanceLock lock(lockPath);
     if (!lock.tryLock())
         return 0;
     // The argument text is one argument; a caller that split it at blanks is forgiven.

@@ -2,6 +2,7 @@
 // with the question, the ending of the booth and the start of the setup
 // recorded instead of done.
 #include "testhttpserver.h"
+#include "testsigning.h"
 #include "updater.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,12 @@
 using namespace renovo;
 using renovo::test::HttpServer;
 using renovo::test::Response;
+using renovo::test::SigningKey;
 
 namespace {
 
 constexpr const char* kSetupPath = "/software/setup_cn.exe";
+constexpr const char* kSignaturePath = "/software/setup_cn.exe.minisig";
 
 QByteArray readFile(const QString& path)
 {
@@ -28,11 +31,12 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// A shell script of about size bytes.
 std::string makeBody(std::size_t size)
 {
-    std::string body(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        body[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    std::string body = "#!/bin/sh\n#";
+    for (std::size_t i = body.size(); i < size; ++i)
+        body += static_cast<char>('a' + (i * 7 + i / 13) % 26);
     return body;
 }
 
@@ -65,7 +69,8 @@ protected:
             startedExecutable = QFileInfo(path).isExecutable();
             return true;
         };
-        Updater updater(m_appFolder.path(), site, {"Kinfolio", major, minor, revision, address}, hooks);
+        Updater updater(
+            m_appFolder.path(), site, publicKey, {"Kinfolio", major, minor, revision, address}, hooks);
         updater.setTransferTimeout(5000);
         QObject::connect(
             &updater, &Updater::progressChanged, [&] { percents.push_back(updater.percentText()); });
@@ -93,6 +98,14 @@ protected:
     QString site() const { return QString::fromStdString(m_server.url("")); }
     QString setupAddress() const { return QString::fromStdString(m_server.url(kSetupPath)); }
 
+    // The setup program at kSetupPath with its signature beside it.
+    void serveSetup(const Response& response)
+    {
+        m_server.serve(kSetupPath, response);
+        m_server.serve(
+            kSignaturePath, Response {200, key.sign(QByteArray::fromStdString(response.body)).toStdString()});
+    }
+
     void placeOlderFile(const QByteArray& content)
     {
         QDir().mkpath(downloadFolder());
@@ -108,6 +121,8 @@ protected:
 
     QTemporaryDir m_appFolder;
     HttpServer m_server;
+    SigningKey key;
+    QString publicKey = key.publicKeyLine();
     bool answer = true;
     int asked = 0;
     qint64 cancelAfterBytes = -1;
@@ -211,7 +226,7 @@ TEST_F(UpdaterTest, CompleteDownloadReplacesTheOlderFileThenEndsTheBoothAndStart
     for (const auto& c : cases) {
         // Longer than the new file: no tail of it may remain.
         placeOlderFile(QByteArray(80'000, 'O'));
-        m_server.serve(kSetupPath, Response {200, body, c.sendLength, -1, "", c.pieces, 10});
+        serveSetup(Response {200, body, c.sendLength, -1, "", c.pieces, 10});
         endedProgram.clear();
         contentWhenEnded.clear();
 
@@ -244,7 +259,7 @@ TEST_F(UpdaterTest, IncompleteDownloadStartsNothingAndKeepsTheOlderFile)
     const QByteArray older = "older setup program";
     placeOlderFile(older);
     for (const auto& c : cases) {
-        m_server.serve(kSetupPath, c.response);
+        serveSetup(c.response);
         EXPECT_EQ(run(), Updater::Outcome::DownloadFailed) << c.what;
         EXPECT_EQ(readFile(targetPath()), older) << c.what;
         EXPECT_EQ(downloadEntries(), QStringList {"setup_cn.exe"}) << c.what;
@@ -253,10 +268,92 @@ TEST_F(UpdaterTest, IncompleteDownloadStartsNothingAndKeepsTheOlderFile)
     EXPECT_TRUE(startedProgram.isEmpty());
 }
 
+// Warnings of the updater, collected while a test runs.
+QStringList g_log;
+void collectLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "renovo")
+        g_log << text;
+}
+
+// A download that is not signed with the operator's key, or that is no
+// program for this machine, is removed and nothing is ended or started.
+TEST_F(UpdaterTest, UntrustedDownloadsAreRemovedAndStartNothing)
+{
+    const SigningKey other;
+    const std::string program = makeBody(30'000);
+    const std::string page = "<!DOCTYPE html><html><body>Please sign in to the network</body></html>\n";
+    struct Case {
+        const char* what;
+        QString publicKey;
+        std::string body;
+        Response signature;
+        Updater::Outcome outcome;
+        const char* logged;
+        bool fetched; // the setup program was downloaded (and removed again)
+    };
+    const auto signedBy = [](const SigningKey& k, const std::string& content) {
+        return Response {200, k.sign(QByteArray::fromStdString(content)).toStdString()};
+    };
+    const Case cases[] = {
+        {"no public key", "", program, signedBy(key, program), Updater::Outcome::Refused, "public key",
+            false},
+        {"not a key", "minisign public key 5A1B2C3D", program, signedBy(key, program),
+            Updater::Outcome::Refused, "public key", false},
+        {"no signature", publicKey, program, Response {404, "not found"}, Updater::Outcome::Untrusted,
+            "no signature", false},
+        {"empty signature", publicKey, program, Response {200, ""}, Updater::Outcome::Untrusted,
+            "no signature", false},
+        {"signed by another key", publicKey, program, signedBy(other, program), Updater::Outcome::Untrusted,
+            "another key", true},
+        {"signature of another file", publicKey, program, signedBy(key, program + "\n"),
+            Updater::Outcome::Untrusted, "does not match", true},
+        {"a signed web page", publicKey, page, signedBy(key, page), Updater::Outcome::Untrusted, "no program",
+            true},
+        {"garbage signature", publicKey, program, Response {200, "<html>portal</html>"},
+            Updater::Outcome::Untrusted, "unreadable", true},
+    };
+    announce("ver:1.2.9.6\r\n");
+    const QtMessageHandler previous = qInstallMessageHandler(collectLog);
+    for (const Case& c : cases) {
+        publicKey = c.publicKey;
+        m_server.serve(kSetupPath, Response {200, c.body});
+        m_server.serve(kSignaturePath, c.signature);
+        g_log.clear();
+        asked = 0;
+        const int fetchedBefore = m_server.requestCount(kSetupPath);
+
+        EXPECT_EQ(run(), c.outcome) << c.what;
+        EXPECT_EQ(m_server.requestCount(kSetupPath) - fetchedBefore, c.fetched ? 1 : 0) << c.what;
+        EXPECT_EQ(asked, c.outcome == Updater::Outcome::Refused ? 0 : 1) << c.what;
+        EXPECT_FALSE(QFile::exists(targetPath())) << c.what << ": the download is removed";
+        EXPECT_TRUE(downloadEntries().isEmpty()) << c.what;
+        EXPECT_TRUE(g_log.join('\n').contains(c.logged)) << c.what << ": " << g_log.join('\n').toStdString();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(endedProgram.isEmpty()) << "the booth keeps running";
+    EXPECT_TRUE(startedProgram.isEmpty());
+}
+
+TEST_F(UpdaterTest, AcceptsBothSignatureForms)
+{
+    announce("ver:1.2.9.6\r\n");
+    const std::string program = makeBody(5'000);
+    for (const auto form : {SigningKey::Form::Prehashed, SigningKey::Form::Legacy}) {
+        m_server.serve(kSetupPath, Response {200, program});
+        m_server.serve(
+            kSignaturePath, Response {200, key.sign(QByteArray::fromStdString(program), form).toStdString()});
+        startedProgram.clear();
+        EXPECT_EQ(run(), Updater::Outcome::Installed);
+        EXPECT_EQ(startedProgram, targetPath());
+        EXPECT_TRUE(startedExecutable);
+    }
+}
+
 TEST_F(UpdaterTest, CreatesTheDownloadFolder)
 {
     announce("ver:1.2.9.6\r\n");
-    m_server.serve(kSetupPath, Response {200, "#!/bin/sh\n"});
+    serveSetup(Response {200, "#!/bin/sh\n"});
     ASSERT_FALSE(QDir(downloadFolder()).exists());
     EXPECT_EQ(run(), Updater::Outcome::Installed);
     EXPECT_EQ(readFile(targetPath()), "#!/bin/sh\n");
@@ -271,7 +368,7 @@ TEST_F(UpdaterTest, PercentageRunsFromZeroToHundred)
     const Case cases[] = {{"with Content-Length", true}, {"without Content-Length", false}};
     announce("ver:1.2.9.6\r\n");
     for (const auto& c : cases) {
-        m_server.serve(kSetupPath, Response {200, makeBody(40'000), c.sendLength, -1, "", 8, 20});
+        serveSetup(Response {200, makeBody(40'000), c.sendLength, -1, "", 8, 20});
         percents.clear();
         ASSERT_EQ(run(), Updater::Outcome::Installed) << c.what;
         ASSERT_GE(percents.size(), 3) << c.what;
@@ -294,7 +391,7 @@ TEST_F(UpdaterTest, PercentageRunsFromZeroToHundred)
 TEST_F(UpdaterTest, CancelDuringTheDownloadKeepsEverythingAsItWas)
 {
     announce("ver:1.2.9.6\r\n");
-    m_server.serve(kSetupPath, Response {200, makeBody(100'000), true, -1, "", 20, 20});
+    serveSetup(Response {200, makeBody(100'000), true, -1, "", 20, 20});
     const QByteArray older = "older setup program";
     placeOlderFile(older);
     cancelAfterBytes = 10'000;

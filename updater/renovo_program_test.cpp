@@ -37,9 +37,28 @@ protected:
         ini.write("[update]\nsite=" + site.toUtf8() + "\n");
     }
 
+    // The first four fields of the booth's line, for the version of this build.
+    static QString boothVersionFields()
+    {
+        return QStringLiteral("Kinfolio*%1*%2*%3")
+            .arg(KINFOLIO_VERSION_MAJOR)
+            .arg(KINFOLIO_VERSION_MINOR)
+            .arg(KINFOLIO_VERSION_PATCH);
+    }
+
+    // The site's version text announcing this build's version.
+    static std::string sameVersionText()
+    {
+        return QStringLiteral("ver:%1.%2.0.%3\r\n")
+            .arg(KINFOLIO_VERSION_MAJOR)
+            .arg(KINFOLIO_VERSION_MINOR)
+            .arg(KINFOLIO_VERSION_PATCH)
+            .toStdString();
+    }
+
     QString boothLine() const
     {
-        return "Kinfolio*1*0*80*" + QString::fromStdString(m_server.url("/software/setup_cn.exe"));
+        return boothVersionFields() + "*" + QString::fromStdString(m_server.url("/software/setup_cn.exe"));
     }
 
     void start(QProcess& process, const QStringList& arguments)
@@ -75,9 +94,9 @@ protected:
 // or a question that would keep it waiting.
 TEST_F(ProgramTest, EndsWithoutAWordWhenThereIsNothingToDo)
 {
-    m_server.serve("/1.txt", Response {200, "ver:1.0.0.80\r\n"});
+    m_server.serve("/1.txt", Response {200, sameVersionText()});
     EXPECT_EQ(runToEnd({}), 1) << "no argument text";
-    EXPECT_EQ(runToEnd({"Kinfolio*1*0*80"}), 1) << "four fields";
+    EXPECT_EQ(runToEnd({boothVersionFields()}), 1) << "four fields";
     EXPECT_EQ(m_server.totalRequests(), 0);
 
     EXPECT_EQ(runToEnd({boothLine()}), 0) << "not newer";
@@ -91,7 +110,7 @@ TEST_F(ProgramTest, EndsWithoutAWordWhenThereIsNothingToDo)
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnce)
 {
     // The first one waits for its version text for a while.
-    m_server.serve("/1.txt", Response {200, "ver:1.0.0.80\r\n", true, -1, "", 1, 0, 3000});
+    m_server.serve("/1.txt", Response {200, sameVersionText(), true, -1, "", 1, 0, 3000});
     QProcess first;
     start(first, {boothLine()});
     ASSERT_TRUE(m_server.waitForRequests("/1.txt", 1, 5000));

@@ -4,6 +4,7 @@
 #include "procutil.h"
 #include "renovoapp.h"
 #include "testhttpserver.h"
+#include "testsigning.h"
 #include "updatewindow.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 using namespace renovo;
 using renovo::test::HttpServer;
 using renovo::test::Response;
+using renovo::test::SigningKey;
 
 namespace {
 
@@ -49,7 +51,8 @@ protected:
         QDir().mkpath(m_appFolder.filePath("data"));
         QFile ini(m_appFolder.filePath("data/operator.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[update]\nsite=" + QByteArray::fromStdString(m_server.url("")) + "\n");
+        ini.write("[update]\nsite=" + QByteArray::fromStdString(m_server.url(""))
+            + "\npublickey=" + m_key.publicKeyLine().toLatin1() + "\n");
         m_server.serve("/1.txt", Response {200, "ver:1.0.0.81\r\n"});
     }
 
@@ -59,13 +62,23 @@ protected:
             programName, 1, 0, 80, QString::fromStdString(m_server.url("/software/setup_cn.exe")));
     }
 
+    // The setup program with its signature beside it.
+    void serveSetup(const Response& response)
+    {
+        m_server.serve("/software/setup_cn.exe", response);
+        m_server.serve("/software/setup_cn.exe.minisig",
+            Response {200, m_key.sign(QByteArray::fromStdString(response.body)).toStdString()});
+    }
+
     QTemporaryDir m_appFolder;
     HttpServer m_server;
+    SigningKey m_key;
 };
 
 TEST_F(WindowTest, ShowsTheDownloadAndFollowsTheProgress)
 {
-    Updater updater(m_appFolder.path(), "http://h", {"Kinfolio", 1, 0, 80, "http://h/s"}, {});
+    Updater updater(
+        m_appFolder.path(), "http://h", m_key.publicKeyLine(), {"Kinfolio", 1, 0, 80, "http://h/s"}, {});
     UpdateWindow window(updater);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -85,7 +98,8 @@ TEST_F(WindowTest, ShowsTheDownloadAndFollowsTheProgress)
 
 TEST_F(WindowTest, DraggedByItsBodyAndItsLabel)
 {
-    Updater updater(m_appFolder.path(), "http://h", {"Kinfolio", 1, 0, 80, "http://h/s"}, {});
+    Updater updater(
+        m_appFolder.path(), "http://h", m_key.publicKeyLine(), {"Kinfolio", 1, 0, 80, "http://h/s"}, {});
     UpdateWindow window(updater);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -117,8 +131,7 @@ TEST_F(WindowTest, UpdatesEndToEnd)
     QTemporaryDir work;
     const QString marker = work.filePath("setup-ran");
     const std::string script = "#!/bin/sh\necho started > '" + marker.toStdString() + "'\n";
-    m_server.serve("/software/setup_cn.exe",
-        Response {200, script + "#" + makeBody(60'000) + "\n", true, -1, "", 12, 60});
+    serveSetup(Response {200, script + "#" + makeBody(60'000) + "\n", true, -1, "", 12, 60});
 
     // A stand-in for the booth: a copy of sleep under a name of its own.
     const QString boothName = QStringLiteral("kfbooth%1").arg(QCoreApplication::applicationPid());
@@ -173,7 +186,7 @@ TEST_F(WindowTest, UpdatesEndToEnd)
 
 TEST_F(WindowTest, CancelOrCloseEndsTheDownload)
 {
-    m_server.serve("/software/setup_cn.exe", Response {200, makeBody(100'000), true, -1, "", 50, 40});
+    serveSetup(Response {200, makeBody(100'000), true, -1, "", 50, 40});
     for (const bool viaButton : {true, false}) {
         Updater::Hooks hooks;
         bool ended = false, started = false;
@@ -205,6 +218,26 @@ TEST_F(WindowTest, TheBoothsProgramNameIsOneRenovoFinds)
 {
     EXPECT_EQ(kf::findProgramsByName(runningProgramName().toStdString(), /*includeSelf=*/true),
         std::vector<pid_t> {getpid()});
+}
+
+// A read-only installation: the user's own data/operator.ini overrides the
+// installed one key by key.
+TEST(UpdateSettings, TheUsersFileOverridesTheInstalledOne)
+{
+    QTemporaryDir install, user;
+    const auto writeIni = [](const QTemporaryDir& dir, const QByteArray& text) {
+        QDir(dir.path()).mkpath("data");
+        QFile ini(dir.filePath("data/operator.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(text);
+    };
+    writeIni(install, "[update]\nsite=http://installed.example\npublickey=RWQinstalled\n");
+    writeIni(user, "[update]\npublickey=RWQown\n");
+    const UpdateSettings own = readSettings(install.path(), user.path());
+    EXPECT_EQ(own.site, "http://installed.example");
+    EXPECT_EQ(own.publicKey, "RWQown");
+    const UpdateSettings installed = readSettings(install.path(), install.path());
+    EXPECT_EQ(installed.publicKey, "RWQinstalled");
 }
 
 TEST_F(WindowTest, BadArgumentsOrConfigurationEndAtOnce)

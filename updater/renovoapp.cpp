@@ -1,22 +1,33 @@
 #include "renovoapp.h"
 
+#include "datafolder.h"
 #include "procutil.h"
 #include "updatewindow.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 
 namespace renovo {
 
-QString readSite(const QString& appFolder)
+UpdateSettings readSettings(const QString& appFolder, const QString& dataFolder)
 {
-    const QSettings settings(
-        QDir(appFolder).filePath(QStringLiteral("data/operator.ini")), QSettings::IniFormat);
-    return settings.value(QStringLiteral("update/site")).toString();
+    UpdateSettings result;
+    QStringList files {QDir(appFolder).filePath(QStringLiteral("data/operator.ini"))};
+    if (QDir(dataFolder).absolutePath() != QDir(appFolder).absolutePath())
+        files << QDir(dataFolder).filePath(QStringLiteral("data/operator.ini"));
+    for (const QString& file : files) {
+        if (!QFileInfo(file).isFile())
+            continue;
+        const QSettings settings(file, QSettings::IniFormat);
+        result.site = settings.value(QStringLiteral("update/site"), result.site).toString();
+        result.publicKey = settings.value(QStringLiteral("update/publickey"), result.publicKey).toString();
+    }
+    return result;
 }
 
 Updater::Hooks platformHooks()
@@ -44,7 +55,10 @@ int runUpdater(const QString& appFolder, const QString& argumentText, const Upda
     const auto args = parseUpdaterArguments(argumentText);
     if (!args)
         return 1;
-    Updater updater(appFolder, readSite(appFolder), *args, hooks);
+    const QString dataFolder = kf::dataFolderFor(appFolder);
+    const UpdateSettings settings = readSettings(appFolder, dataFolder);
+    Updater updater(appFolder, settings.site, settings.publicKey, *args, hooks);
+    updater.setDownloadFolder(QDir(dataFolder).filePath(QStringLiteral("download")));
     UpdateWindow window(updater);
     QEventLoop loop;
     QObject::connect(&updater, &Updater::downloadStarted, &window, [&window] {

@@ -13,6 +13,7 @@ namespace renovo {
 namespace {
 
 constexpr qint64 kMaxVersionText = 64 * 1024;
+constexpr qint64 kMaxSignature = 64 * 1024;
 constexpr int kMaxRedirects = 10;
 
 int statusOf(const QNetworkReply* reply)
@@ -22,10 +23,13 @@ int statusOf(const QNetworkReply* reply)
 
 } // namespace
 
-Updater::Updater(QString appFolder, QString site, UpdaterArguments args, Hooks hooks, QObject* parent)
+Updater::Updater(
+    QString appFolder, QString site, QString publicKey, UpdaterArguments args, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_appFolder(std::move(appFolder))
     , m_site(std::move(site))
+    , m_publicKeyLine(std::move(publicKey))
+    , m_downloadFolder(QDir(m_appFolder).filePath(QStringLiteral("download")))
     , m_args(std::move(args))
     , m_hooks(std::move(hooks))
 {
@@ -69,7 +73,7 @@ void Updater::start()
         finish(Outcome::Refused);
         return;
     }
-    m_targetPath = QDir(m_appFolder).filePath(QStringLiteral("download/") + *fileName);
+    m_targetPath = QDir(m_downloadFolder).filePath(*fileName);
     m_reply = get(versionUrl);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxVersionText && m_reply)
@@ -101,26 +105,63 @@ void Updater::onVersionText()
         finish(Outcome::NoUpdate);
         return;
     }
+    // Without the operator's key no download could ever be trusted: ask nothing.
+    m_publicKey = parsePublicKey(m_publicKeyLine);
+    if (!m_publicKey) {
+        qCWarning(lcRenovo) << "a newer version is announced, but there is no usable public key"
+                               " (update/publickey) to check it with:"
+                            << m_publicKeyLine;
+        finish(Outcome::Refused);
+        return;
+    }
     if (!m_hooks.askToUpdate || !m_hooks.askToUpdate()) {
         finish(Outcome::Declined);
         return;
     }
     if (!m_finished)
-        startDownload();
+        fetchSignature();
+}
+
+// The signature first: without one the setup program is not worth fetching.
+void Updater::fetchSignature()
+{
+    m_reply = get(QUrl(m_args.downloadAddress.trimmed() + QStringLiteral(".minisig"), QUrl::StrictMode));
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > kMaxSignature && m_reply)
+            m_reply->abort();
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &Updater::onSignature);
+}
+
+void Updater::onSignature()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply || m_finished)
+        return;
+    reply->deleteLater();
+    m_reply = nullptr;
+    m_signature = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200 || m_signature.isEmpty()) {
+        qCWarning(lcRenovo) << "no signature for the setup program:" << reply->url().toString()
+                            << statusOf(reply) << reply->errorString();
+        finish(Outcome::Untrusted);
+        return;
+    }
+    startDownload();
 }
 
 void Updater::startDownload()
 {
-    const QString folder = QDir(m_appFolder).filePath(QStringLiteral("download"));
-    if (!QDir().mkpath(folder)) {
-        qCWarning(lcRenovo) << "cannot create" << folder;
+    if (!QDir().mkpath(m_downloadFolder)) {
+        qCWarning(lcRenovo) << "cannot create" << m_downloadFolder;
         finish(Outcome::DownloadFailed);
         return;
     }
     // Written beside the target and renamed over it only when complete.
-    m_file = std::make_unique<QSaveFile>(m_targetPath);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        qCWarning(lcRenovo) << "cannot write" << m_targetPath << m_file->errorString();
+    m_file = std::make_unique<kf::CommitStream>(m_targetPath);
+    QString error;
+    if (!m_file->open(&error)) {
+        qCWarning(lcRenovo) << error;
         m_file.reset();
         finish(Outcome::DownloadFailed);
         return;
@@ -157,8 +198,9 @@ void Updater::onDownloadData()
     const QByteArray data = m_reply->readAll();
     if (data.isEmpty())
         return;
-    if (m_file->write(data) != data.size()) {
-        qCWarning(lcRenovo) << "write failed:" << m_file->errorString();
+    QString error;
+    if (!m_file->write(data, &error)) {
+        qCWarning(lcRenovo) << "write failed:" << error;
         dropReply();
         m_file.reset();
         finish(Outcome::DownloadFailed);
@@ -187,13 +229,20 @@ void Updater::onDownloadFinished()
         finish(Outcome::DownloadFailed);
         return;
     }
-    if (!m_file->commit()) {
-        qCWarning(lcRenovo) << "cannot replace" << m_targetPath << m_file->errorString();
-        m_file.reset();
+    QString error;
+    const bool committed = m_file->commit(&error);
+    m_file.reset();
+    if (!committed) {
+        qCWarning(lcRenovo) << error;
         finish(Outcome::DownloadFailed);
         return;
     }
-    m_file.reset();
+    if (!trusted()) {
+        QFile::remove(m_targetPath);
+        kf::syncFolderOf(m_targetPath);
+        finish(Outcome::Untrusted);
+        return;
+    }
     QFile target(m_targetPath);
     QFileDevice::Permissions permissions
         = target.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser;
@@ -209,6 +258,33 @@ void Updater::onDownloadFinished()
     m_complete = true;
     emit progressChanged();
     install();
+}
+
+// The booth is ended only for a signed program this machine can start.
+bool Updater::trusted()
+{
+    QString reason;
+    if (!isStartableProgram(m_targetPath, &reason)) {
+        qCWarning(lcRenovo) << "the download is no program for this system:" << m_targetPath << reason;
+        return false;
+    }
+    switch (verifySignature(m_targetPath, m_signature, *m_publicKey)) {
+    case SignatureCheck::Valid:
+        return true;
+    case SignatureCheck::Malformed:
+        qCWarning(lcRenovo) << "the setup program's signature file is unreadable";
+        break;
+    case SignatureCheck::OtherKey:
+        qCWarning(lcRenovo) << "the setup program is signed with another key than update/publickey";
+        break;
+    case SignatureCheck::Invalid:
+        qCWarning(lcRenovo) << "the setup program's signature does not match it";
+        break;
+    case SignatureCheck::Unreadable:
+        qCWarning(lcRenovo) << "cannot read the download to check its signature";
+        break;
+    }
+    return false;
 }
 
 void Updater::install()

@@ -4,13 +4,14 @@
 // this class reports and forwards the cancel button to it.
 #pragma once
 
+#include "filecommit.h"
 #include "renovo_cmdline.h"
+#include "setupcheck.h"
 #include "updatecheck.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <functional>
 #include <memory>
 
@@ -26,9 +27,10 @@ public:
         Declined, // the user answered No
         Cancelled, // cancel button or window closed
         Installed, // booth ended, setup started
-        Refused, // unusable site or setup address; nothing was fetched
+        Refused, // unusable site or setup address, or newer but no public key; nothing downloaded
         CheckFailed, // version text unreachable, empty or unreadable
         DownloadFailed, // no complete file; nothing was ended or started
+        Untrusted, // no valid signature, or not a program; removed, nothing ended or started
         SetupNotStarted // booth ended, but the setup program did not start
     };
     Q_ENUM(Outcome)
@@ -44,11 +46,16 @@ public:
         int value = 0;
     };
 
-    Updater(QString appFolder, QString site, UpdaterArguments args, Hooks hooks, QObject* parent = nullptr);
+    // publicKey: the operator's minisign public key line; a setup program
+    // is started only with a valid signature made with it.
+    Updater(QString appFolder, QString site, QString publicKey, UpdaterArguments args, Hooks hooks,
+        QObject* parent = nullptr);
     ~Updater() override;
 
     // No data for this long ends a fetch as failed.
     void setTransferTimeout(int milliseconds) { m_transferTimeout = milliseconds; }
+    // Where the setup program is saved; <appFolder>/download unless set.
+    void setDownloadFolder(QString folder) { m_downloadFolder = std::move(folder); }
 
     // Starts the version check; finished() follows once, always queued.
     void start();
@@ -72,22 +79,29 @@ signals:
 private:
     QNetworkReply* get(const QUrl& url);
     void onVersionText();
+    void fetchSignature();
+    void onSignature();
     void startDownload();
     void readLength();
     void onDownloadData();
     void onDownloadFinished();
+    bool trusted();
     void install();
     void finish(Outcome outcome);
     void dropReply();
 
     QString m_appFolder;
     QString m_site;
+    QString m_publicKeyLine;
+    std::optional<PublicKey> m_publicKey;
+    QString m_downloadFolder;
+    QByteArray m_signature;
     UpdaterArguments m_args;
     Hooks m_hooks;
     int m_transferTimeout = 30000;
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<kf::CommitStream> m_file;
     QString m_targetPath;
     qint64 m_written = 0;
     qint64 m_expected = -1;

@@ -32,7 +32,8 @@ using Clock = std::function<QDateTime()>;
 QDateTime systemClock();
 
 // Creates the run's photo folder PhotoSaved/<14-digit stamp> below the
-// application folder and returns its path. PhotoSaved is created when it is
+// booth's data folder (the application folder, or the user's data folder
+// for a read-only installation; the parameter) and returns its path. PhotoSaved is created when it is
 // missing. When a folder of that name exists already (a second start within
 // the same second) the stamp of the next second is tried, up to a minute
 // ahead, so no two runs ever share a folder and none is lost; mkdir is

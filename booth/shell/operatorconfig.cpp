@@ -23,9 +23,9 @@ SkinVariant skinVariantOf(const QString& mainPicturePath)
     return info.isFile() ? skinVariantForSize(info.size()) : SkinVariant::A;
 }
 
-OperatorConfig OperatorConfig::load(const QString& iniPath)
+OperatorConfig OperatorConfig::load(const QString& iniPath, const OperatorConfig& base)
 {
-    OperatorConfig c;
+    OperatorConfig c = base;
     if (!QFileInfo(iniPath).isFile())
         return c;
     QSettings s(iniPath, QSettings::IniFormat);

@@ -37,8 +37,10 @@ struct OperatorConfig {
     QString ftpUser = QStringLiteral("booth01");
     QString ftpPassword = QStringLiteral("changeme10");
 
-    // Reads the file; keys that are missing keep their defaults.
-    static OperatorConfig load(const QString& iniPath);
+    // Reads the file; keys that are missing keep their values in base (the
+    // defaults when none is given).
+    static OperatorConfig load(const QString& iniPath, const OperatorConfig& base);
+    static OperatorConfig load(const QString& iniPath) { return load(iniPath, OperatorConfig()); }
     // data/operator.ini below the application folder.
     static QString defaultPath(const QString& appFolder);
 
