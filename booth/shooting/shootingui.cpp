@@ -209,17 +209,20 @@ void ShootingUi::syncTemplates()
             v->setPicture(Picture(cell.picture));
         v->setTag(cell.path);
     }
-    u.Shape1->surround(u.picSub[std::size_t(shooting_->state().templateFocus)]->geometry());
+    const int focus = shooting_->state().templateFocus;
+    if (focus >= 0)
+        u.Shape1->surround(u.picSub[std::size_t(focus)]->geometry());
+    u.Shape1->setVisible(focus >= 0);
 }
 
 void ShootingUi::syncShotButton()
 {
     FrmMainUi& u = window_.ui();
-    const QString tag = shooting_->state().shotTag;
-    const bool shot = tag == QLatin1String(kShotTag);
+    const ShotButton button = shooting_->state().shotButton;
+    const bool shot = button == ShotButton::Shot;
     u.cmdShot->loadPicture(
         window_.session().path(QString::fromLatin1(shot ? kShotPicture : kContinuePicture)));
-    u.cmdShot->setTag(tag);
+    u.cmdShot->setTag(shotButtonTag(button));
 }
 
 void ShootingUi::showHint(const QString& text, int milliseconds)

@@ -143,7 +143,7 @@ TEST(ShootingWindow, ColourPanelAppliesRecordsAndResets)
         QFile::remove(colourBackup(photo));
         panel->HScroll[1]->setValue(-10);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(win.prompts->informed.size(), 1);
+        EXPECT_EQ(win.prompts->informed, QStringList {QString::fromUtf8(texts::kColourNotApplied)});
         EXPECT_TRUE(panel->isEnabled());
         panel->btnCancel->click(); // OK
     });
