@@ -177,7 +177,9 @@ void AdjustColorWindow::sliderChanged(int index, int value)
 void AdjustColorWindow::applied(bool ok, const QString& error)
 {
     if (!ok) {
-        prompts_.inform(QString::fromUtf8(texts::kTipCaption), error, Prompts::Icon::Warning);
+        qWarning("colour adjustment of %s failed: %s", qPrintable(panel_.photo()), qPrintable(error));
+        prompts_.inform(QString::fromUtf8(texts::kTipCaption), QString::fromUtf8(texts::kColourNotApplied),
+            Prompts::Icon::Warning);
         return;
     }
     emit photoChanged(panel_.photo());

@@ -1,7 +1,6 @@
 #include "colourpanel.h"
 
 #include "imageio.h"
-#include "merger.h"
 #include "picture.h"
 
 #include <algorithm>
@@ -48,7 +47,7 @@ bool ColourPanel::apply(QString* error) const
     picture.brightness(values_[0]);
     picture.contrast(values_[1]);
     picture.colourBalance(values_[2], values_[3], values_[4]);
-    return writePicturesTogether({{picture.image(), photo_}}, error);
+    return writeImage(picture.image(), photo_, kSaveTypeWorking, error);
 }
 
 ColourStep ColourPanel::step() const

@@ -1,7 +1,9 @@
 #include "import.h"
 
+#include "filecommit.h"
 #include "imageio.h"
 #include "picture.h"
+#include "strippager.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 
 namespace kf {
 namespace {
@@ -69,16 +67,6 @@ QByteArray companionBytes(const QString& source)
     return bytes;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
 // The picture at source, letterboxed on white at 320 x 240. Null (with
 // *error) when the source cannot be read.
 QImage letterboxed(const QString& source, QString* error)
@@ -129,19 +117,15 @@ ImportStatus convert(const QString& source, const QString& target, QString* erro
         return ImportStatus::Unreadable;
     const QByteArray companion = companionBytes(source);
 
-    const Picture picture(photo);
-    if (!picture.save(target, kSaveTypeWorking)) {
-        setError(error, picture.errorString());
+    // The photo and its clean copy go in together or not at all.
+    const QByteArray bytes = encodeImage(Picture(photo).image(), kSaveTypeWorking, error);
+    if (bytes.isEmpty())
         return ImportStatus::WriteFailed;
-    }
-    const bool cleanWritten = companion.isEmpty() ? picture.save(targetClean, kSaveTypeWorking)
-                                                  : writeBytes(targetClean, companion, error);
-    if (!cleanWritten) {
-        if (companion.isEmpty())
-            setError(error, picture.errorString());
-        QFile::remove(target); // no photo without its clean copy
+    FileGroup files;
+    files.add(target, bytes);
+    files.add(targetClean, companion.isEmpty() ? bytes : companion);
+    if (!files.commit(error))
         return ImportStatus::WriteFailed;
-    }
     if (usedCompanion)
         *usedCompanion = !companion.isEmpty();
     if (error)
@@ -263,11 +247,8 @@ QStringList ImportResult::storedPaths() const
 
 StripView lastStripPage(int photoCount)
 {
-    if (photoCount <= 0)
-        return {1, 1, 0};
-    const int page = PhotoTable::stripPageOf(photoCount);
-    const int first = (page - 1) * kStripPageSize + 1;
-    return {page, first, photoCount - first + 1};
+    const int page = kStripPager.lastPage(photoCount);
+    return {page, kStripPager.firstOf(page), kStripPager.itemsOn(page, photoCount)};
 }
 
 ImportEntry enterImported(PhotoTable& table, ImportResult& result)
@@ -341,36 +322,55 @@ QString importReport(const ImportResult& result)
 
 // ---------------------------------------------------------------------------
 
-// One import in flight, shared by the object and the pool's tasks.
+// One import in flight, shared by the object and the batch's items.
 struct PhotoImport::Run {
     std::vector<ImportOutcome> outcomes;
     std::vector<QString> targets; // per outcome; set for the pictures to convert
     std::vector<int> work; // indices of the pictures to convert
     int beyondLimit = 0;
     std::atomic<bool> cancelled {false};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    int finished = 0; // tasks ended (guarded by mutex)
 
-    void waitForTasks()
+    // Converts picture work[item]; runs on a background thread.
+    void convertItem(int item)
     {
-        std::unique_lock lock(mutex);
-        allDone.wait(lock, [this] { return finished == int(work.size()); });
+        const int index = work[std::size_t(item)];
+        ImportOutcome& o = outcomes[std::size_t(index)];
+        if (cancelled)
+            return; // stays Cancelled
+        try {
+            QString error;
+            bool companion = false;
+            o.status = convert(o.source, targets[std::size_t(index)], &error, &companion);
+            o.error = error;
+            o.usedCompanion = companion;
+            if (o.status == ImportStatus::Stored)
+                o.stored = targets[std::size_t(index)];
+        } catch (const std::exception& e) { // out of memory on a huge picture
+            o.status = ImportStatus::Unreadable;
+            o.error = QString::fromLocal8Bit(e.what());
+        }
     }
 };
 
 PhotoImport::PhotoImport(QObject* parent, QThreadPool* pool)
     : QObject(parent)
-    , pool_(pool ? pool : QThreadPool::globalInstance())
+    , batch_(nullptr, pool)
 {
+    connect(&batch_, &BackgroundBatch::progress, this, [this](int done, int total) {
+        if (!running_)
+            return; // a late report of a run already finished by wait()
+        reported_ = done;
+        emit progress(done, total);
+    });
+    connect(&batch_, &BackgroundBatch::finished, this, &PhotoImport::finish);
 }
 
 PhotoImport::~PhotoImport()
 {
-    if (run_) {
+    if (run_)
         run_->cancelled = true;
-        run_->waitForTasks();
-    }
+    batch_.cancel();
+    batch_.waitForFinished();
 }
 
 bool PhotoImport::isRunning() const
@@ -390,7 +390,7 @@ int PhotoImport::done() const
 
 bool PhotoImport::start(const ImportRequest& request)
 {
-    if (running_)
+    if (running_ || batch_.isRunning())
         return false;
     auto run = std::make_shared<Run>();
     QStringList taken;
@@ -435,65 +435,31 @@ bool PhotoImport::start(const ImportRequest& request)
         QMetaObject::invokeMethod(
             this,
             [this, run] {
-                if (run == run_ && running_)
+                if (run == run_)
                     finish();
             },
             Qt::QueuedConnection);
         return true;
     }
-    for (const int index : run->work) {
-        pool_->start([this, run, index] {
-            ImportOutcome& o = run->outcomes[std::size_t(index)];
-            if (run->cancelled) {
-                o.status = ImportStatus::Cancelled;
-            } else {
-                try {
-                    QString error;
-                    bool companion = false;
-                    o.status = convert(o.source, run->targets[std::size_t(index)], &error, &companion);
-                    o.error = error;
-                    o.usedCompanion = companion;
-                    if (o.status == ImportStatus::Stored)
-                        o.stored = run->targets[std::size_t(index)];
-                } catch (const std::exception& e) { // out of memory on a huge picture
-                    o.status = ImportStatus::Unreadable;
-                    o.error = QString::fromLocal8Bit(e.what());
-                }
-            }
-            // The object outlives this call: its destructor waits for every task.
-            QMetaObject::invokeMethod(
-                this, [this, run] { pictureDone(run); }, Qt::QueuedConnection);
-            {
-                std::lock_guard lock(run->mutex);
-                ++run->finished;
-            }
-            run->allDone.notify_all();
-        });
-    }
+    // The batch runs below the window's priority; each item touches only its
+    // own outcome.
+    batch_.start(int(run->work.size()), [run](int item) { run->convertItem(item); });
     return true;
 }
 
 void PhotoImport::cancel()
 {
-    if (running_)
-        run_->cancelled = true;
-}
-
-void PhotoImport::pictureDone(const std::shared_ptr<Run>& run)
-{
-    if (run != run_ || !running_)
-        return; // a late report of a run already finished by wait()
-    ++reported_;
-    emit progress(reported_, total());
-    if (running_ && reported_ >= total()) // a slot may have called wait() meanwhile
-        finish();
+    if (!running_)
+        return;
+    run_->cancelled = true;
+    batch_.cancel();
 }
 
 void PhotoImport::wait()
 {
     if (!running_)
         return;
-    run_->waitForTasks();
+    batch_.waitForFinished();
     reported_ = total();
     finish();
 }
@@ -502,10 +468,10 @@ void PhotoImport::finish()
 {
     if (!running_)
         return;
-    run_->waitForTasks();
+    batch_.waitForFinished();
     result_.outcomes = std::move(run_->outcomes);
     result_.beyondLimit = run_->beyondLimit;
-    result_.cancelled = run_->cancelled;
+    result_.cancelled = run_->cancelled || batch_.wasCancelled();
     running_ = false;
     emit finished();
 }

@@ -15,18 +15,22 @@
 //   show kImportBusyText;
 //   import.start({paths, session.shootFolder, importCapacity(table)});
 //   // progress(done, total) arrives while the pictures are converted on
-//   // both cores; show it when total > kImportProgressAbove.
+//   // both cores below the window's priority; show it when
+//   // total > kImportProgressAbove.
 //   // on finished():
 //   ImportResult result = import.takeResult();
 //   ImportEntry entry = enterImported(table, result);
 //   if (entry.count > 0) { show strip page entry.strip, preview
 //                          table.slot(entry.currentPhoto).photoPath }
-//   show kImportDoneText; if (!importReport(result).isEmpty()) message box.
+//   show kImportDoneText (kImportNothingText when entry.count is 0);
+//   if (!importReport(result).isEmpty()) message box.
 //
 // The window stays responsive meanwhile; the import button should stay
 // disabled until finished() so that two imports do not overlap (start()
 // refuses a second one). Shots and deletions may go on; enterImported copes.
+// Deleting every photo stops the import first (cancel(), then wait()).
 
+#include "backgroundbatch.h"
 #include "shell/phototable.h"
 
 #include <QObject>
@@ -69,6 +73,10 @@ inline constexpr char kImportFilter[] = "Pictures (*.bmp *.jpg)";
 // blank.
 inline constexpr char kImportBusyText[] = " 正在导入相片，请稍后……";
 inline constexpr char kImportDoneText[] = "导入相片完成。";
+// Shown instead when no picture went in.
+inline constexpr char kImportNothingText[] = "没有导入任何相片。";
+// "Delete all" stopped a running import.
+inline constexpr char kImportStoppedText[] = "导入已停止，全部相片已删除。";
 // No free slot at all: nothing is imported.
 inline constexpr char kImportFullText[] = "照片已满（最多 65 张），不能再导入。";
 // Some pictures found no free slot. %1 = pictures imported, %2 = left out.
@@ -108,7 +116,7 @@ QSize importedSize(QSize picture);
 //     of an earlier run and brings its clean copy along. Otherwise the clean
 //     copy is the converted picture.
 // Nothing is replaced: false when target or its clean copy exists already.
-// Both files are written through temporary files and renamed into place.
+// Both files are committed together (FileGroup): both or neither.
 // On failure neither file is left behind, the source is never changed and
 // false is returned with the reason in *error. usedCompanion (optional)
 // tells whether the companion was taken.
@@ -229,21 +237,21 @@ ImportEntry enterImported(PhotoTable& table, ImportResult& result);
 // name, the stop. Parts are separated by blank lines.
 QString importReport(const ImportResult& result);
 
-// Converts the pictures of one request on a thread pool (both cores) and
-// reports progress to the thread that owns the object (the user-interface
-// thread).
+// Converts the pictures of one request in the background (a BackgroundBatch:
+// both cores, below the window's priority) and reports progress to the
+// thread that owns the object (the user-interface thread).
 //
 // start() picks the new names at once (on the calling thread), then
 // converts in the background; every finished picture emits progress(done,
-// total) and the last one finished(). cancel() stops the pictures not yet
-// begun (those being converted finish and are kept). Destroying the object
-// cancels and waits for the pictures being converted. The object can be
-// started again once finished.
+// total) and the end of the batch finished(). cancel() stops the pictures
+// not yet begun (those being converted finish and are kept). Destroying the
+// object cancels and waits for the pictures being converted. The object can
+// be started again once finished.
 class PhotoImport : public QObject {
     Q_OBJECT
 public:
-    // pool: where the pictures are converted; the global pool (one thread
-    // per core) unless given.
+    // pool: where the pictures are converted; a pool of the import's own
+    // (one thread per core) unless given.
     explicit PhotoImport(QObject* parent = nullptr, QThreadPool* pool = nullptr);
     ~PhotoImport() override;
 
@@ -253,8 +261,8 @@ public:
     bool start(const ImportRequest& request);
     // Stops the pictures not begun yet; they become Cancelled.
     void cancel();
-    // Blocks until the running import has finished (and emits finished()
-    // if it has not been emitted yet). For tests, benchmarks and tools.
+    // Blocks until the running import has finished and emits finished() if
+    // it has not been emitted yet.
     void wait();
 
     bool isRunning() const;
@@ -273,10 +281,9 @@ signals:
 
 private:
     struct Run;
-    void pictureDone(const std::shared_ptr<Run>& run);
     void finish();
 
-    QThreadPool* pool_;
+    BackgroundBatch batch_;
     std::shared_ptr<Run> run_;
     ImportResult result_;
     int reported_ = 0;

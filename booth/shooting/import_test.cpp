@@ -1,3 +1,4 @@
+#include "filecommit.h"
 #include "import.h"
 #include "testsupport/testfiles.h"
 
@@ -10,8 +11,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <atomic>
+#include <cerrno>
 #include <deque>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kf {
 namespace {
@@ -510,6 +516,40 @@ TEST_F(ImportRunTest, DestroyingARunningImportWaitsAndKeepsFilesWhole)
             EXPECT_TRUE(QFileInfo::exists(shot(cleanCopy(name)))) << name.toStdString();
         }
     }
+}
+
+TEST_F(ImportTest, PhotoAndCleanCopyAreWrittenAllOrNone)
+{
+    const QString source = makePicture(src(QStringLiteral("a.jpg")), {64, 48});
+    int renames = 0;
+    FileGroup::setRenameForTesting([&renames](const QString& from, const QString& to) {
+        if (++renames == 2)
+            return false;
+        return QFile::rename(from, to);
+    });
+    QString error;
+    const bool ok = convertForImport(source, shot(QStringLiteral("a1.bmp")), &error);
+    FileGroup::setRenameForTesting({});
+    EXPECT_FALSE(ok);
+    EXPECT_GE(renames, 2);
+    EXPECT_EQ(filesIn(shoot()), QStringList()) << "no photo without its clean copy, no side file";
+}
+
+TEST_F(ImportRunTest, ConvertsAtALowerPriorityThanTheWindow)
+{
+    // The pool's one thread converts, then reports the priority it runs at.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+    const ImportResult result = importPictures(request(smallPictures(2), PhotoTable {}), &pool);
+    ASSERT_EQ(result.count(ImportStatus::Stored), 2);
+    std::atomic<int> nice {-100};
+    pool.start([&nice] {
+        errno = 0;
+        nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    });
+    pool.waitForDone();
+    EXPECT_GT(nice.load(), ::getpriority(PRIO_PROCESS, 0));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "merger.h"
 
 #include "compound.h"
+#include "filecommit.h"
 #include "imageio.h"
 #include "shell/session.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace kf {
 namespace {
@@ -44,34 +44,6 @@ QPoint placementCropOrigin(int turnedWidth, int turnedHeight, int x, int y)
     const double left = (turnedWidth - kCanvasSide) / 2.0 + kCanvasPasteLeft + x;
     const double top = (turnedHeight - kCanvasSide) / 2.0 + kCanvasPasteTop + y;
     return QPoint(roundHalfEven(left), roundHalfEven(top));
-}
-
-bool writePicturesTogether(const std::vector<PictureFile>& files, QString* error)
-{
-    std::vector<QString> parts;
-    auto discard = [&parts] {
-        for (const QString& p : parts)
-            QFile::remove(p);
-    };
-    for (const PictureFile& f : files) {
-        const QString part = f.path + QStringLiteral(".part");
-        if (!writeImage(f.image, part, kSaveTypeWorking, error)) {
-            discard();
-            return false;
-        }
-        parts.push_back(part);
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        // rename() replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(parts[i]).constData(), QFile::encodeName(files[i].path).constData())
-            != 0) {
-            setError(error, QStringLiteral("cannot replace %1").arg(files[i].path));
-            for (std::size_t j = i; j < parts.size(); ++j)
-                QFile::remove(parts[j]);
-            return false;
-        }
-    }
-    return true;
 }
 
 Merger::Merger(QString canvasPath, SiteMark mark)
@@ -151,7 +123,7 @@ bool Merger::recompose(const QString& photo, const QString& templatePath, QStrin
         return false;
     Picture result(picture);
     markPicture(result, mark_);
-    return writePicturesTogether({{result.image(), photo}}, error);
+    return writeImage(result.image(), photo, kSaveTypeWorking, error);
 }
 
 QImage Merger::placed(const QImage& clean, int x, int y, int angle) const
@@ -195,7 +167,15 @@ bool Merger::endMerger(
     Picture result(picture);
     markPicture(result, mark_);
     applyColourSteps(result, slot.colourSteps);
-    return writePicturesTogether({{placedPicture, placedCopy(photo)}, {result.image(), photo}}, error);
+    // The placed copy and the photo are replaced together or not at all.
+    const QByteArray placedBytes = encodeImage(placedPicture, kSaveTypeWorking, error);
+    const QByteArray photoBytes = encodeImage(result.image(), kSaveTypeWorking, error);
+    if (placedBytes.isEmpty() || photoBytes.isEmpty())
+        return false;
+    FileGroup files;
+    files.add(placedCopy(photo), placedBytes);
+    files.add(photo, photoBytes);
+    return files.commit(error);
 }
 
 } // namespace kf

@@ -51,15 +51,6 @@ void markPicture(Picture& picture, const SiteMark& mark);
 // the nearest integer with halves to the even neighbour.
 QPoint placementCropOrigin(int turnedWidth, int turnedHeight, int x, int y);
 
-// Writes every picture to its path so that either all files are replaced
-// or none is: each goes to a side file first and all are renamed into
-// place only when every one was written.
-struct PictureFile {
-    QImage image;
-    QString path;
-};
-bool writePicturesTogether(const std::vector<PictureFile>& files, QString* error = nullptr);
-
 class Merger {
 public:
     // canvasPath: data/back.jpg (a white 640 x 640 canvas stands in when it

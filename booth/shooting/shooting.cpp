@@ -1,9 +1,11 @@
 #include "shooting.h"
 
+#include "filecommit.h"
 #include "imageio.h"
 #include "shootingtexts.h"
 #include "templatefile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,9 @@
 #include <algorithm>
 
 namespace kf {
+
+static_assert(kStripCells == kStripPageSize);
+
 namespace {
 
 // How many alternative names a shot tries before it gives up.
@@ -23,23 +28,9 @@ QString text(const char* utf8)
 
 } // namespace
 
-void StripState::clearPictures()
+QString shotButtonTag(ShotButton button)
 {
-    for (StripCell& c : cells)
-        c.file.clear();
-}
-
-void StripState::hideNumbers()
-{
-    for (StripCell& c : cells)
-        c.number = 0;
-}
-
-void StripState::showNumber(int k)
-{
-    if (k < 1)
-        return;
-    cells[static_cast<std::size_t>(PhotoTable::stripPositionOf(k))].number = k;
+    return button == ShotButton::Shot ? QStringLiteral("Shot") : QStringLiteral("Continue");
 }
 
 bool BoothState::holdsPhoto(int n) const
@@ -50,6 +41,17 @@ bool BoothState::holdsPhoto(int n) const
 QString BoothState::photoOf(int n) const
 {
     return PhotoTable::validSlot(n) ? table.slot(n).photoPath : QString();
+}
+
+int BoothState::slotOf(const QString& photo) const
+{
+    if (photo.isEmpty())
+        return 0;
+    for (int k = 1; k <= kPhotoSlots; ++k) {
+        if (table.slot(k).photoPath == photo)
+            return k;
+    }
+    return 0;
 }
 
 Shooting::Shooting(
@@ -78,13 +80,29 @@ void Shooting::openCamera()
         prompts_.inform(text(texts::kTipCaption), text(texts::kNoCamera));
         return;
     }
+    const bool wasOpen = s_.cameraOpen;
+    const bool wasLive = s_.preview == PreviewMode::Live;
     s_.preview = PreviewMode::Live;
+    s_.shownPhoto.clear();
     emit previewChanged();
     camera_.SetIsChangeVideoFormat(kChangeVideoFormat);
     camera_.SetVideoFormat(kVideoFormatPal);
     camera_.SelectDevice(kFirstDevice);
     camera_.Capture();
     s_.cameraOpen = true;
+    if (!wasLive) {
+        // Back from a still picture: Capture() leaves a built pipeline as it
+        // is, so the paused picture is started again, the shot button takes
+        // the next photo and the pending template is laid over it again.
+        if (wasOpen)
+            camera_.Run();
+        setShotButton(ShotButton::Shot);
+        s_.reviewing = false;
+        if (!s_.pendingTemplate.isEmpty())
+            overlayTemplate(s_.pendingTemplate);
+        else if (wasOpen)
+            camera_.SetEnableMergeFore(false);
+    }
 }
 
 void Shooting::cameraSettings()
@@ -95,11 +113,10 @@ void Shooting::cameraSettings()
         prompts_.inform(text(texts::kTipCaption), text(texts::kSettingsNeedCamera));
 }
 
-void Shooting::setShotTag(const char* tag)
+void Shooting::setShotButton(ShotButton button)
 {
-    const QString t = QString::fromLatin1(tag);
-    if (s_.shotTag != t) {
-        s_.shotTag = t;
+    if (s_.shotButton != button) {
+        s_.shotButton = button;
         emit shotButtonChanged();
     }
 }
@@ -134,7 +151,7 @@ void Shooting::liveOrPlaceholder()
 void Shooting::leaveStill()
 {
     liveOrPlaceholder();
-    setShotTag(kShotTag);
+    setShotButton(ShotButton::Shot);
     s_.reviewing = false;
 }
 
@@ -163,7 +180,7 @@ void Shooting::pressShot()
         openCamera();
         return;
     }
-    if (s_.shotTag == QLatin1String(kShotTag))
+    if (s_.shotButton == ShotButton::Shot)
         shot();
     else
         continueShot();
@@ -201,8 +218,8 @@ void Shooting::shot()
     // the current slot holds one (after paging back, or after an import) the
     // shot goes after the last photo instead.
     int n = t.currentPhoto;
-    if (s_.reviewing && s_.holdsPhoto(n - 1))
-        n = n - 1;
+    if (const int retake = retakeSlot(); retake > 0)
+        n = retake;
     else if (s_.holdsPhoto(n))
         n = t.photoCount + 1;
     if (!PhotoTable::validSlot(n)) {
@@ -211,8 +228,8 @@ void Shooting::shot()
     }
     const QString path = shotPhotoPath(n);
     if (path.isEmpty()) {
-        prompts_.inform(
-            text(texts::kTipCaption), text(texts::kPhotoNotSaved).arg(photoName(session_.shootFolder, n)));
+        qWarning("shot: no free file name for slot %d in %s", n, qPrintable(session_.shootFolder));
+        prompts_.inform(text(texts::kTipCaption), text(texts::kPhotoNotSaved));
         return;
     }
 
@@ -234,8 +251,15 @@ void Shooting::shot()
         prompts_.inform(text(texts::kTipCaption), text(texts::kShotTemplateUnreadable));
         return;
     }
-    if (!writePicturesTogether({{pictures.clean, cleanCopy(path)}, {pictures.photo, path}}, &error)) {
-        prompts_.inform(text(texts::kTipCaption), text(texts::kPhotoNotSaved).arg(error));
+    // The photo and its clean copy are replaced together or not at all.
+    const QByteArray cleanBytes = encodeImage(pictures.clean, kSaveTypeWorking, &error);
+    const QByteArray photoBytes = encodeImage(pictures.photo, kSaveTypeWorking, &error);
+    FileGroup files;
+    files.add(cleanCopy(path), cleanBytes);
+    files.add(path, photoBytes);
+    if (cleanBytes.isEmpty() || photoBytes.isEmpty() || !files.commit(&error)) {
+        qWarning("shot: photo %s not saved: %s", qPrintable(path), qPrintable(error));
+        prompts_.inform(text(texts::kTipCaption), text(texts::kPhotoNotSaved));
         return;
     }
 
@@ -243,20 +267,21 @@ void Shooting::shot()
     camera_.Pause();
     showStill(path);
 
-    if (PhotoTable::stripPageOf(n) != t.stripPage)
-        showStripPage(PhotoTable::stripPageOf(n));
-    const int p = PhotoTable::stripPositionOf(n);
-    s_.strip.showNumber(n);
-    s_.strip.cells[static_cast<std::size_t>(p)].file = path;
-    s_.strip.focus = p;
     PhotoSlot& slot = t.slot(n);
     slot.photoPath = path;
-    setShotTag(kContinueTag);
+    if (kStripPager.pageOf(n) != t.stripPage)
+        fillStrip(kStripPager.pageOf(n), StripNumbers::Stored);
+    StripCell& cell = s_.strip.cellOf(n);
+    cell.number = n;
+    cell.file = path;
+    s_.strip.focus = kStripPager.positionOf(n);
+    setShotButton(ShotButton::Continue);
     t.photoCount = std::max(t.photoCount, n);
     s_.reviewing = false;
     slot.resetComposition();
     slot.templatePath = s_.pendingTemplate;
     s_.pendingTemplate.clear();
+    updateTemplateFrame();
     // A placed copy left by an earlier photo of the slot is no longer its.
     if (QFileInfo::exists(placedCopy(path)))
         QFile::remove(placedCopy(path));
@@ -273,35 +298,44 @@ void Shooting::continueShot()
 
     ++t.currentPhoto;
     const int n = t.currentPhoto;
-    const int p = PhotoTable::stripPositionOf(n);
-    if (n % kStripPageSize == 1 && n != 1 && !s_.reviewing) {
+    if (kStripPager.positionOf(n) == 0 && n != 1 && !s_.reviewing) {
         // On to a new strip page.
-        showStripPage(t.stripPage + 1);
+        fillStrip(t.stripPage + 1, StripNumbers::Stored);
     }
     // No label numbers a slot that does not exist.
     if (PhotoTable::validSlot(n))
-        s_.strip.showNumber(n);
+        s_.strip.cellOf(n).number = n;
     // While reviewing, the frame stays on the picked photo, which the next
     // shot replaces.
     if (!s_.holdsPhoto(n - 1) || !s_.reviewing)
-        s_.strip.focus = p;
-    setShotTag(kShotTag);
+        s_.strip.focus = kStripPager.positionOf(n);
+    setShotButton(ShotButton::Shot);
     camera_.SetEnableMergeFore(false);
     emit stripChanged();
 }
 
-void Shooting::showStripPage(int page)
+int Shooting::retakeSlot() const
+{
+    if (!s_.reviewing)
+        return 0;
+    // The picked photo must still be the one framed in the strip.
+    const int k = s_.table.currentPhoto - 1;
+    if (!s_.holdsPhoto(k) || kStripPager.pageOf(k) != s_.table.stripPage
+        || s_.strip.focus != kStripPager.positionOf(k))
+        return 0;
+    const StripCell& cell = s_.strip.cells[static_cast<std::size_t>(kStripPager.positionOf(k))];
+    return cell.file == s_.photoOf(k) ? k : 0;
+}
+
+void Shooting::fillStrip(int page, StripNumbers numbers)
 {
     PhotoTable& t = s_.table;
     t.stripPage = page;
-    s_.strip.hideNumbers();
-    s_.strip.clearPictures();
-    for (int i = 0; i < kStripPageSize; ++i) {
-        const int k = (page - 1) * kStripPageSize + i + 1;
-        if (s_.holdsPhoto(k)) {
-            s_.strip.cells[static_cast<std::size_t>(i)].file = s_.photoOf(k);
-            s_.strip.showNumber(k);
-        }
+    const StripPageCells cells = stripPageCells(
+        page, t.photoCount, numbers, [this](int k) { return s_.holdsPhoto(k); }, kPhotoSlots);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        s_.strip.cells[i].file = cells[i].picture ? s_.photoOf(cells[i].slot) : QString();
+        s_.strip.cells[i].number = cells[i].number;
     }
 }
 
@@ -312,27 +346,30 @@ void Shooting::showCategory(int index)
     if (index < 0 || index >= int(std::size(kCategoryTags)))
         return;
     templates_.showCategory(QString::fromUtf8(kCategoryTags[index]));
+    updateTemplateFrame();
     emit templatesChanged();
 }
 
 void Shooting::nextTemplatePage()
 {
-    if (templates_.nextPage())
+    if (templates_.nextPage()) {
+        updateTemplateFrame();
         emit templatesChanged();
+    }
 }
 
 void Shooting::previousTemplatePage()
 {
-    if (templates_.previousPage())
+    if (templates_.previousPage()) {
+        updateTemplateFrame();
         emit templatesChanged();
+    }
 }
 
 void Shooting::chooseTemplate(int cell)
 {
     if (cell < 0 || cell >= kTemplateCells)
         return;
-    s_.templateFocus = cell;
-    emit templatesChanged();
     const QString path = templates_.cellPath(cell);
     if (s_.preview != PreviewMode::Live) {
         recompose(path);
@@ -342,8 +379,24 @@ void Shooting::chooseTemplate(int cell)
             camera_.SetEnableMergeFore(false); // the next shot has no template: neither has the preview
         else
             overlayTemplate(path);
+        updateTemplateFrame();
     }
     emit backgroundFocusWanted();
+}
+
+void Shooting::updateTemplateFrame()
+{
+    int focus = -1;
+    if (!s_.pendingTemplate.isEmpty()) {
+        for (int i = 0; i < kTemplateCells; ++i) {
+            if (templates_.cellPath(i) == s_.pendingTemplate)
+                focus = i;
+        }
+    }
+    if (focus != s_.templateFocus) {
+        s_.templateFocus = focus;
+        emit templatesChanged();
+    }
 }
 
 void Shooting::overlayTemplate(const QString& path)
@@ -361,11 +414,17 @@ void Shooting::overlayTemplate(const QString& path)
         overlayDir_
             = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kinfolio-fore-XXXXXX"));
     const QString file = overlayDir_->filePath(QStringLiteral("fore.png"));
-    QImageWriter writer(file, "png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     writer.setCompression(1);
-    if (writer.write(overlay)) {
+    QString error;
+    if (writer.write(overlay) && commitFile(file, png, &error)) {
         camera_.SetFore(file);
         camera_.SetEnableMergeFore(true);
+    } else {
+        qWarning("template overlay %s not written: %s", qPrintable(file), qPrintable(error));
     }
     QFile::remove(file);
 }
@@ -380,6 +439,7 @@ void Shooting::recompose(const QString& templatePath)
     const QString photo = s_.shownPhoto;
     QString error;
     if (!merger_.recompose(photo, templatePath, &error)) {
+        qWarning("recompose of %s failed: %s", qPrintable(photo), qPrintable(error));
         emit hint(text(texts::kRebuildFailed), kHintMilliseconds);
         return;
     }
@@ -400,7 +460,9 @@ bool Shooting::editablePhotoShown() const
 
 void Shooting::refreshThumbnailOf(int n, const QString& photo)
 {
-    s_.strip.cells[static_cast<std::size_t>(PhotoTable::stripPositionOf(n))].file = photo;
+    if (kStripPager.pageOf(n) != s_.table.stripPage)
+        return; // not on the strip page shown
+    s_.strip.cellOf(n).file = photo;
     emit stripChanged();
 }
 
@@ -408,15 +470,15 @@ void Shooting::refreshThumbnailOf(int n, const QString& photo)
 
 void Shooting::pickPosition(int position)
 {
-    if (position < 0 || position >= kStripPageSize)
+    if (position < 0 || position >= kStripCells)
         return;
     PhotoTable& t = s_.table;
-    t.currentPhoto = (t.stripPage - 1) * kStripPageSize + position + 1;
+    t.currentPhoto = kStripPager.itemAt(t.stripPage, position);
     if (s_.holdsPhoto(t.currentPhoto)) {
         s_.reviewing = true;
         camera_.Pause();
         showStill(s_.photoOf(t.currentPhoto));
-        setShotTag(kContinueTag);
+        setShotButton(ShotButton::Continue);
         emit backgroundFocusWanted();
     } else {
         leaveStill();
@@ -428,38 +490,25 @@ void Shooting::pickPosition(int position)
 void Shooting::nextStripPage()
 {
     PhotoTable& t = s_.table;
-    if (t.stripPage * kStripPageSize >= t.photoCount)
+    if (!kStripPager.hasNext(t.stripPage, t.photoCount))
         return;
-    s_.strip.clearPictures();
-    s_.strip.hideNumbers();
-    const int m = t.photoCount >= (t.stripPage + 1) * kStripPageSize
-        ? kStripPageSize
-        : t.photoCount - t.stripPage * kStripPageSize;
-    for (int j = 1; j <= m; ++j) {
-        const int k = t.stripPage * kStripPageSize + j;
-        s_.strip.cells[static_cast<std::size_t>(j - 1)].file = s_.photoOf(k);
-        s_.strip.showNumber(k);
-    }
-    t.currentPhoto += kStripPageSize;
+    fillStrip(t.stripPage + 1, StripNumbers::UpToCount);
+    t.currentPhoto += kStripPager.pageSize();
+    // A pick made on the page left behind is no longer on screen.
+    s_.reviewing = false;
     showCurrentAfterPaging();
-    ++t.stripPage;
     emit stripChanged();
 }
 
 void Shooting::previousStripPage()
 {
     PhotoTable& t = s_.table;
-    if (t.stripPage == 1)
+    if (!kStripPager.hasPrevious(t.stripPage))
         return;
-    s_.strip.clearPictures();
-    for (int j = 1; j <= kStripPageSize; ++j) {
-        const int k = (t.stripPage - 2) * kStripPageSize + j;
-        s_.strip.cells[static_cast<std::size_t>(j - 1)].file = s_.photoOf(k);
-        s_.strip.showNumber(k);
-    }
-    t.currentPhoto -= kStripPageSize;
+    fillStrip(t.stripPage - 1, StripNumbers::All);
+    t.currentPhoto -= kStripPager.pageSize();
+    s_.reviewing = false;
     showCurrentAfterPaging();
-    --t.stripPage;
     emit stripChanged();
 }
 
@@ -467,7 +516,9 @@ void Shooting::deletePhoto()
 {
     PhotoTable& t = s_.table;
     const int cur = t.currentPhoto;
-    if (!s_.holdsPhoto(cur)) {
+    // Only the photo shown in the preview is deleted; with the live picture
+    // or the placeholder shown there is nothing to delete.
+    if (!editablePhotoShown()) {
         emit hint(text(texts::kChoosePhotoToDelete), kHintMilliseconds);
         return;
     }
@@ -488,13 +539,7 @@ void Shooting::deletePhoto()
     }
     --t.photoCount;
 
-    s_.strip.hideNumbers();
-    s_.strip.clearPictures();
-    const int f = (t.stripPage - 1) * kStripPageSize;
-    for (int s = f; s <= std::min(t.photoCount, f + kStripPageSize - 1); ++s) {
-        s_.strip.cells[static_cast<std::size_t>(s - f)].file = s_.photoOf(s + 1);
-        s_.strip.showNumber(s + 1);
-    }
+    fillStrip(t.stripPage, StripNumbers::UpToNextFree);
     if (!s_.holdsPhoto(cur)) {
         leaveStill();
     } else {
@@ -527,10 +572,16 @@ void Shooting::deleteAllPhotos()
         return;
     if (!prompts_.askYesNo(text(texts::kConfirmCaption), text(texts::kAskDeleteAll)))
         return;
+    if (import_.isRunning()) {
+        // The import stops first: pictures converted so far go with the
+        // rest, and none comes back once the folder is empty.
+        discardImport_ = true;
+        import_.cancel();
+        import_.wait();
+        discardImport_ = false;
+    }
     t.clear();
-    s_.strip.clearPictures();
-    for (int k = 1; k <= kStripPageSize; ++k)
-        s_.strip.showNumber(k);
+    fillStrip(1, StripNumbers::All);
     emptyShootFolder();
     leaveStill();
     pickPosition(0);
@@ -552,6 +603,7 @@ void Shooting::placementStep(PlacementButton button)
     if (!merger_.endMerger(photo, slot, p.x, p.y, p.angle, &error)) {
         // Nothing was rewritten, so the recorded placement stays what the
         // files show.
+        qWarning("placement of %s failed: %s", qPrintable(photo), qPrintable(error));
         emit hint(text(texts::kRebuildFailed), kHintMilliseconds);
         return;
     }
@@ -573,17 +625,18 @@ QString Shooting::photoForColourPanel()
 
 void Shooting::photoRewritten(const QString& photo)
 {
-    const int n = s_.table.currentPhoto;
-    if (photo.isEmpty() || s_.photoOf(n) != photo)
+    const int n = s_.slotOf(photo);
+    if (n == 0)
         return;
-    emit previewChanged();
+    if (s_.preview == PreviewMode::Still && s_.shownPhoto == photo)
+        emit previewChanged();
     refreshThumbnailOf(n, photo);
 }
 
 void Shooting::recordColourStep(const QString& photo, const ColourStep& step)
 {
-    const int n = s_.table.currentPhoto;
-    if (photo.isEmpty() || s_.photoOf(n) != photo)
+    const int n = s_.slotOf(photo);
+    if (n == 0)
         return;
     PhotoSlot& slot = s_.table.slot(n);
     slot.colourSteps = appendColourStep(slot.colourSteps, step);
@@ -628,23 +681,24 @@ void Shooting::waitForImport()
 void Shooting::importFinished()
 {
     ImportResult result = import_.takeResult();
+    if (discardImport_) {
+        // Delete all stopped it: the folder is emptied next, nothing is entered.
+        emit hint(text(kImportStoppedText), kHintMilliseconds);
+        emit importBusy(false);
+        return;
+    }
     const ImportEntry entry = enterImported(s_.table, result);
     if (entry.count > 0) {
         PhotoTable& t = s_.table;
-        s_.strip.hideNumbers();
-        s_.strip.clearPictures();
-        for (int i = 0; i < entry.strip.count; ++i) {
-            const int k = entry.strip.firstSlot + i;
-            s_.strip.cells[static_cast<std::size_t>(i)].file = s_.photoOf(k);
-            s_.strip.showNumber(k);
-        }
-        // The pipeline keeps running behind the picture; the shot button and
-        // Reviewing stay as they are.
+        fillStrip(entry.strip.page, StripNumbers::UpToCount);
+        // The pipeline keeps running behind the picture; the shot button
+        // stays as it is. A photo picked before is no longer on screen.
+        s_.reviewing = false;
         showStill(s_.photoOf(t.currentPhoto));
         s_.strip.focus = entry.focusPosition();
         emit stripChanged();
     }
-    emit hint(text(kImportDoneText), kHintMilliseconds);
+    emit hint(text(entry.count > 0 ? kImportDoneText : kImportNothingText), kHintMilliseconds);
     emit importBusy(false);
     const QString report = importReport(result);
     if (!report.isEmpty())

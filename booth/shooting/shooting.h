@@ -14,6 +14,7 @@
 #include "shell/phototable.h"
 #include "shell/prompts.h"
 #include "shell/session.h"
+#include "strippager.h"
 #include "templatebrowser.h"
 
 #include <QObject>
@@ -28,9 +29,11 @@ namespace kf {
 // How long a hint stays in the message label.
 inline constexpr int kHintMilliseconds = 1500;
 
-// Tags of the shot button.
-inline constexpr auto kShotTag = "Shot";
-inline constexpr auto kContinueTag = "Continue";
+// What a press of the shot button does: take a photo, or go back to the
+// live picture and on to the next slot.
+enum class ShotButton { Shot, Continue };
+// The button's tag text: "Shot" or "Continue".
+QString shotButtonTag(ShotButton button);
 
 // What the preview area shows: the placeholder picture, the live camera
 // picture, or a stored photo.
@@ -48,27 +51,26 @@ struct StripState {
     std::array<StripCell, kStripPageSize> cells {};
     int focus = 0; // position framed by Shape2
 
-    void clearPictures();
-    void hideNumbers();
-    // ShowNumber(k): the label of position (k - 1) mod 4 shows k.
-    void showNumber(int k);
+    StripCell& cellOf(int slot) { return cells[static_cast<std::size_t>(kStripPager.positionOf(slot))]; }
 };
 
 struct BoothState {
     PhotoTable table;
     PreviewMode preview = PreviewMode::Placeholder;
     QString shownPhoto; // photo shown in the preview (ixpEffect's tag); empty unless Still
-    QString shotTag = QString::fromLatin1(kShotTag);
+    ShotButton shotButton = ShotButton::Shot;
     bool reviewing = false; // a stored photo picked in the strip is shown
     QString pendingTemplate; // template over the live picture, composed into the next shot
     bool cameraOpen = false;
     StripState strip;
-    int templateFocus = 0; // cell framed by Shape1
+    int templateFocus = -1; // cell framed by Shape1: the one showing the pending template; -1 = none
 
     // True when slot n exists and holds a photo.
     bool holdsPhoto(int n) const;
     // The photo of slot n, or empty.
     QString photoOf(int n) const;
+    // The slot holding photo, or 0.
+    int slotOf(const QString& photo) const;
 };
 
 class Shooting : public QObject {
@@ -109,9 +111,12 @@ public:
     // The photo the colour panel may adjust: the one shown; empty (after the
     // message) when none is shown.
     QString photoForColourPanel();
-    // The colour panel rewrote photo: the preview and its thumbnail redraw.
+    // The colour panel rewrote photo: the preview (when it shows it) and
+    // its thumbnail redraw. The panel keeps working on the photo it was
+    // opened for, whatever the preview shows meanwhile.
     void photoRewritten(const QString& photo);
-    // OK of the colour panel: the adjustment joins the photo's colour steps.
+    // OK of the colour panel: the adjustment joins the colour steps of the
+    // photo the panel was opened for.
     void recordColourStep(const QString& photo, const ColourStep& step);
 
     // Import (the import button): asks the file chooser for pictures,
@@ -156,8 +161,15 @@ private:
     void leaveStill();
     void showCurrentAfterPaging();
     void showStill(const QString& photo);
-    void showStripPage(int page);
-    void setShotTag(const char* tag);
+    // Every strip refill: page `page` becomes the strip page, its cells show
+    // their slots' photos and the labels the rule gives.
+    void fillStrip(int page, StripNumbers numbers);
+    void setShotButton(ShotButton button);
+    // The slot a shot replaces: the photo picked in the strip before
+    // "Continue", still framed there; 0 when the shot adds a photo.
+    int retakeSlot() const;
+    // The template frame follows the pending template.
+    void updateTemplateFrame();
     bool editablePhotoShown() const;
     void refreshThumbnailOf(int n, const QString& photo);
     void overlayTemplate(const QString& path);
@@ -174,6 +186,7 @@ private:
     std::unique_ptr<QTemporaryDir> overlayDir_;
     FileChooser* chooser_ = nullptr;
     PhotoImport import_;
+    bool discardImport_ = false; // delete all stopped the import: enter nothing
 };
 
 } // namespace kf

@@ -3,18 +3,22 @@
 // deleting, with a fake camera that writes numbered frames.
 
 #include "colourpanel.h"
+#include "filecommit.h"
 #include "imageio.h"
 #include "shooting.h"
 #include "shootingfixture.h"
 #include "shootingtexts.h"
 #include "templatefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace kf;
 using kf::test::FakeCamera;
@@ -122,7 +126,7 @@ TEST(Shot, FirstShotFillsSlotOneAndContinueMovesOn)
     EXPECT_EQ(b.s().shownPhoto, photo);
     EXPECT_EQ(b.numbers(), (std::vector<int> {1, 0, 0, 0}));
     EXPECT_EQ(b.s().strip.focus, 0);
-    EXPECT_EQ(b.s().shotTag, "Continue");
+    EXPECT_EQ(b.s().shotButton, ShotButton::Continue);
     EXPECT_FALSE(b.camera.running);
     EXPECT_EQ(b.s().table.photoCount, 1);
 
@@ -133,7 +137,7 @@ TEST(Shot, FirstShotFillsSlotOneAndContinueMovesOn)
     EXPECT_EQ(b.s().table.currentPhoto, 2);
     EXPECT_EQ(b.numbers(), (std::vector<int> {1, 2, 0, 0}));
     EXPECT_EQ(b.s().strip.focus, 1);
-    EXPECT_EQ(b.s().shotTag, "Shot");
+    EXPECT_EQ(b.s().shotButton, ShotButton::Shot);
 }
 
 TEST(Shot, ContinueAfterTheFourthPhotoTurnsTheStripPage)
@@ -154,7 +158,7 @@ TEST(Shot, RetakeOfAPickedPhotoReplacesIt)
     b.shooting.previousStripPage();
     b.shooting.pickPosition(2);
     EXPECT_TRUE(b.s().reviewing);
-    EXPECT_EQ(b.s().shotTag, "Continue");
+    EXPECT_EQ(b.s().shotButton, ShotButton::Continue);
     // Placement and colour of the old photo 3.
     b.shooting.placementStep(PlacementButton::MoveLeft);
     ASSERT_TRUE(QFile::exists(placedCopy(b.photo(3))));
@@ -205,7 +209,7 @@ TEST(Shot, NeverReplacesAPhotoThatWasNotPicked)
         b.shootAndContinue(7);
         b.shooting.pressShot();
         c.lead(b);
-        ASSERT_EQ(b.s().shotTag, "Shot");
+        ASSERT_EQ(b.s().shotButton, ShotButton::Shot);
         ASSERT_TRUE(b.s().holdsPhoto(b.s().table.currentPhoto));
         std::vector<QByteArray> before;
         for (int k = 1; k <= 8; ++k)
@@ -233,7 +237,7 @@ TEST(Shot, FailuresLeaveFilesAndTableAsTheyWere)
     EXPECT_EQ(kf::test::fileBytes(b.photo(1)), before);
     EXPECT_EQ(b.s().table.currentPhoto, 2);
     EXPECT_EQ(b.s().preview, PreviewMode::Live);
-    EXPECT_EQ(b.s().shotTag, "Shot");
+    EXPECT_EQ(b.s().shotButton, ShotButton::Shot);
 
     // The chosen template became unreadable: nothing is written, the slot keeps its photo.
     b.camera.failGrab = false;
@@ -448,7 +452,7 @@ TEST(Delete, LastPhotoReturnsToLiveAndAnEmptySlotOnlyHints)
     b.shooting.deletePhoto();
     EXPECT_EQ(b.s().preview, PreviewMode::Live);
     EXPECT_TRUE(b.camera.running);
-    EXPECT_EQ(b.s().shotTag, "Shot");
+    EXPECT_EQ(b.s().shotButton, ShotButton::Shot);
     EXPECT_EQ(b.s().table.photoCount, 0);
     EXPECT_TRUE(QDir(b.folder()).entryList(QDir::Files).isEmpty());
 
@@ -534,7 +538,7 @@ TEST(Import, ThreePicturesIntoARunOfFiveShowPageTwo)
     EXPECT_EQ(b.s().preview, PreviewMode::Still);
     EXPECT_EQ(b.s().shownPhoto, b.slot(8).photoPath);
     EXPECT_EQ(loadImage(b.slot(7).photoPath).size(), QSize(320, 240));
-    EXPECT_EQ(b.s().shotTag, "Shot");
+    EXPECT_EQ(b.s().shotButton, ShotButton::Shot);
     ASSERT_EQ(b.prompts.informed.size(), 1); // the unreadable picture is named
     EXPECT_TRUE(b.prompts.informed[0].contains("missing.jpg"));
 }
@@ -561,4 +565,334 @@ TEST(Import, NoSixtySixthPhotoIsTakenOrImported)
     EXPECT_FALSE(b.shooting.importRunning());
     EXPECT_EQ(b.prompts.informed.last(), QString::fromUtf8(kImportFullText));
     EXPECT_EQ(QDir(b.folder()).entryList(QDir::Files).size(), 130);
+}
+
+// ---- Faults found when tried as a customer would ------------------------------
+
+namespace {
+
+// Every photo file of the run with its bytes.
+std::map<QString, QByteArray> photoFiles(const Booth& b)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(b.folder()).entryList(QDir::Files))
+        files[name] = kf::test::fileBytes(QDir(b.folder()).filePath(name));
+    return files;
+}
+
+// count small pictures of the given size in dir, as the chooser returns them.
+QStringList pictures(const QTemporaryDir& dir, int count, QSize size = QSize(64, 48))
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 40, 200, 200));
+        const QString path = dir.filePath(QStringLiteral("import%1.jpg").arg(i));
+        image.save(path, "JPEG");
+        paths << path;
+    }
+    return paths;
+}
+
+// The customer reads Chinese only: no developer English, no file paths.
+bool customerText(const QString& text)
+{
+    for (const QChar c : text) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'/')
+            return false;
+    }
+    return true;
+}
+
+struct Renames {
+    // The n-th rename of a file group from now on fails.
+    explicit Renames(int failing)
+    {
+        FileGroup::setRenameForTesting([this, failing](const QString& from, const QString& to) {
+            if (++count == failing)
+                return false;
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        });
+    }
+    ~Renames() { FileGroup::setRenameForTesting({}); }
+    int count = 0;
+};
+
+} // namespace
+
+TEST(Shot, AStalePickNeverLetsAShotReplaceAPhoto)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Booth&, ListChooser&)> lead;
+    };
+    const Case cases[] = {
+        // Photo 5 picked, "Continue", back a page: photo 2 is shown.
+        {"after paging back",
+            [](Booth& b, ListChooser&) {
+                b.shootAndContinue(5);
+                b.shooting.pickPosition(0);
+                b.shooting.pressShot();
+                b.shooting.previousStripPage();
+            }},
+        // Photo 1 picked, "Continue", next page: photo 5 is shown.
+        {"after paging on",
+            [](Booth& b, ListChooser&) {
+                b.shootAndContinue(6);
+                b.shooting.previousStripPage();
+                b.shooting.pickPosition(0);
+                b.shooting.pressShot();
+                b.shooting.nextStripPage();
+            }},
+        // Photo 1 picked, "Continue", three pictures imported into slots 3 to 5.
+        {"after an import",
+            [](Booth& b, ListChooser& chooser) {
+                b.shootAndContinue(2);
+                b.shooting.pickPosition(0);
+                b.shooting.pressShot();
+                b.shooting.importPressed();
+                b.shooting.waitForImport();
+                ASSERT_EQ(b.s().table.photoCount, 5) << chooser.files.join(' ').toStdString();
+            }},
+    };
+    QTemporaryDir sources;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booth b;
+        ListChooser chooser;
+        chooser.files = pictures(sources, 3);
+        b.shooting.setFileChooser(&chooser);
+        c.lead(b, chooser);
+        const auto before = photoFiles(b);
+        const int count = b.s().table.photoCount;
+        b.shooting.pressShot();
+        const auto after = photoFiles(b);
+        for (const auto& [name, bytes] : before) {
+            ASSERT_TRUE(after.count(name)) << name.toStdString();
+            EXPECT_EQ(after.at(name), bytes) << name.toStdString();
+        }
+        EXPECT_EQ(b.s().table.photoCount, count + 1);
+        EXPECT_EQ(b.s().shownPhoto, b.slot(count + 1).photoPath);
+    }
+}
+
+TEST(Delete, OnlyThePhotoShownInThePreview)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Booth&)> lead;
+    };
+    const Case cases[] = {
+        // Photo 2 picked, "Continue": the live picture, the frame still on photo 2.
+        {"live after Continue",
+            [](Booth& b) {
+                b.shootAndContinue(4);
+                b.shooting.previousStripPage();
+                b.shooting.pickPosition(1);
+                b.shooting.pressShot();
+            }},
+        // A shot, then the camera button: the live picture over photo 1's slot.
+        {"live after the camera button",
+            [](Booth& b) {
+                b.shooting.pressShot();
+                b.shooting.openCamera();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booth b;
+        QStringList hints;
+        QObject::connect(&b.shooting, &Shooting::hint, [&](const QString& t, int) { hints << t; });
+        c.lead(b);
+        ASSERT_EQ(b.s().preview, PreviewMode::Live);
+        const auto before = photoFiles(b);
+        const PhotoTable table = b.s().table;
+        b.shooting.deletePhoto();
+        EXPECT_TRUE(b.prompts.asked.isEmpty());
+        EXPECT_EQ(hints, QStringList {QString::fromUtf8(texts::kChoosePhotoToDelete)});
+        EXPECT_EQ(photoFiles(b), before);
+        EXPECT_EQ(b.s().table.photoCount, table.photoCount);
+    }
+}
+
+TEST(ColourPanel, KeepsItsPhotoWhileAnImportMovesThePreview)
+{
+    Booth b;
+    b.shooting.pressShot();
+    const QString photo = b.shooting.photoForColourPanel();
+    ASSERT_EQ(photo, b.photo(1));
+    ColourPanel panel(photo);
+    ASSERT_TRUE(panel.begin());
+
+    // An import finishes while the panel is open: the preview jumps to slot 3.
+    QTemporaryDir sources;
+    ListChooser chooser;
+    chooser.files = pictures(sources, 2);
+    b.shooting.setFileChooser(&chooser);
+    b.shooting.importPressed();
+    b.shooting.waitForImport();
+    ASSERT_EQ(b.s().table.currentPhoto, 3);
+    ASSERT_NE(b.s().shownPhoto, photo);
+
+    int stripChanges = 0;
+    QObject::connect(&b.shooting, &Shooting::stripChanged, [&] { ++stripChanges; });
+    ASSERT_TRUE(panel.setValue(0, 30));
+    b.shooting.photoRewritten(photo);
+    EXPECT_GE(stripChanges, 1) << "the thumbnail of photo 1 redraws";
+    EXPECT_EQ(b.s().strip.cells[0].file, photo);
+    b.shooting.recordColourStep(photo, panel.step());
+    EXPECT_EQ(b.slot(1).colourSteps, "30@0@0@0@0");
+    EXPECT_TRUE(b.slot(3).colourSteps.isEmpty());
+}
+
+TEST(Shot, PhotoAndItsCopiesAreReplacedAllOrNone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Booth&)> act; // on photo 1, shown and picked
+        QStringList files; // what must stay as it was
+    };
+    const Case cases[] = {
+        {"retake",
+            [](Booth& b) {
+                b.shooting.pressShot(); // Continue
+                b.shooting.pressShot(); // replaces photo 1
+            },
+            {"Photo1.bmp", "Photo1.bmp.dat"}},
+        {"placement step", [](Booth& b) { b.shooting.placementStep(PlacementButton::MoveLeft); },
+            {"Photo1.bmp", "Photo1.bmp2.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booth b;
+        QStringList messages;
+        QObject::connect(&b.shooting, &Shooting::hint, [&](const QString& t, int) { messages << t; });
+        b.shooting.pressShot();
+        b.shooting.placementStep(PlacementButton::MoveUp); // photo 1 has a placed copy
+        b.shooting.pickPosition(0);
+        const auto before = photoFiles(b);
+        const PhotoSlot slot = b.slot(1);
+        {
+            Renames renames(2);
+            c.act(b);
+            EXPECT_GE(renames.count, 2);
+        }
+        EXPECT_EQ(photoFiles(b), before);
+        for (const QString& name : c.files)
+            EXPECT_TRUE(before.count(name)) << name.toStdString();
+        EXPECT_EQ(b.slot(1), slot);
+        messages << b.prompts.informed;
+        ASSERT_FALSE(messages.isEmpty());
+        for (const QString& m : messages)
+            EXPECT_TRUE(customerText(m)) << m.toStdString();
+    }
+}
+
+TEST(Camera, ButtonAfterAShotReturnsToTheRunningPicture)
+{
+    Booth b;
+    const QString tmpl = b.install.addTemplate(0, "frame.png", ShootingInstall::Kind::Png);
+    b.shooting.showCategory(0);
+    b.shooting.pressShot();
+    ASSERT_FALSE(b.camera.running);
+
+    b.shooting.openCamera();
+    EXPECT_EQ(b.s().preview, PreviewMode::Live);
+    EXPECT_TRUE(b.camera.running);
+    EXPECT_EQ(b.s().shotButton, ShotButton::Shot);
+    b.shooting.chooseTemplate(0); // overlaid on the running picture
+    EXPECT_EQ(b.s().pendingTemplate, tmpl);
+    EXPECT_TRUE(b.camera.merge);
+    EXPECT_FALSE(b.camera.fore.isNull());
+
+    // A template chosen before a photo was picked comes back with the live picture.
+    b.shooting.pickPosition(0);
+    b.camera.fore = QImage();
+    b.shooting.openCamera();
+    EXPECT_TRUE(b.camera.running);
+    EXPECT_TRUE(b.camera.merge);
+    EXPECT_FALSE(b.camera.fore.isNull());
+    b.shooting.pressShot(); // a new photo with the template, not a retake
+    EXPECT_EQ(b.s().table.photoCount, 2);
+    EXPECT_EQ(b.slot(2).templatePath, tmpl);
+}
+
+TEST(Templates, FrameMarksOnlyAPendingTemplate)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Booth&)> act;
+    };
+    const Case cases[] = {
+        {"the shot took the template", [](Booth& b) { b.shooting.pressShot(); }},
+        {"another category", [](Booth& b) { b.shooting.showCategory(1); }},
+        {"an empty cell", [](Booth& b) { b.shooting.chooseTemplate(9); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booth b;
+        b.install.addTemplates(0, 3);
+        b.install.addTemplates(1, 3);
+        b.shooting.showCategory(0);
+        b.shooting.chooseTemplate(1);
+        ASSERT_EQ(b.s().templateFocus, 1);
+        int changes = 0;
+        QObject::connect(&b.shooting, &Shooting::templatesChanged, [&] { ++changes; });
+        c.act(b);
+        EXPECT_EQ(b.s().templateFocus, -1);
+        EXPECT_GE(changes, 1);
+    }
+}
+
+TEST(Import, SaysWhatHappened)
+{
+    struct Case {
+        const char* name;
+        int readable; // pictures that convert
+        bool done; // "导入相片完成。" is shown
+    };
+    const Case cases[] = {
+        {"nothing readable", 0, false},
+        {"two imported", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Booth b;
+        QTemporaryDir sources;
+        ListChooser chooser;
+        chooser.files = pictures(sources, c.readable);
+        chooser.files << sources.filePath("missing.jpg");
+        b.shooting.setFileChooser(&chooser);
+        QStringList hints;
+        QObject::connect(&b.shooting, &Shooting::hint, [&](const QString& t, int) { hints << t; });
+        b.shooting.importPressed();
+        b.shooting.waitForImport();
+        EXPECT_EQ(hints.contains(QString::fromUtf8(kImportDoneText)), c.done)
+            << hints.join('|').toStdString();
+        EXPECT_EQ(b.s().table.photoCount, c.readable);
+        ASSERT_FALSE(hints.isEmpty());
+        EXPECT_TRUE(customerText(hints.last()));
+    }
+}
+
+TEST(Import, DeleteAllStopsTheImportFirst)
+{
+    Booth b;
+    b.shooting.pressShot();
+    QTemporaryDir sources;
+    ListChooser chooser;
+    chooser.files = pictures(sources, 8, QSize(1600, 1200));
+    b.shooting.setFileChooser(&chooser);
+    b.shooting.importPressed();
+    ASSERT_TRUE(b.shooting.importRunning());
+
+    b.shooting.deleteAllPhotos();
+    EXPECT_FALSE(b.shooting.importRunning());
+    b.shooting.waitForImport();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b.s().table.photoCount, 0);
+    EXPECT_TRUE(QDir(b.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    for (const QString& text : b.prompts.informed)
+        EXPECT_FALSE(text.contains(QString::fromUtf8(kImportWriteFailedText))) << text.toStdString();
+    EXPECT_EQ(b.s().strip.cells[0].file, QString());
 }

@@ -30,9 +30,10 @@ inline constexpr auto kGrabFailed = "拍照失败，没有取得摄像头画面�
 inline constexpr auto kTemplateUnreadable = "模板文件无法读取，请换一个模板。";
 inline constexpr auto kRebuildFailed = "照片无法重新生成，照片没有改变。";
 inline constexpr auto kShotTemplateUnreadable = "模板文件无法读取，这张照片没有保存，请换一个模板再拍。";
-inline constexpr auto kPhotoNotSaved = "照片无法保存，原有照片没有改变：\n%1";
+inline constexpr auto kPhotoNotSaved = "照片无法保存，原有照片没有改变。";
 
 // Colour panel frmAdjustColor.
+inline constexpr auto kColourNotApplied = "颜色调整没有成功，照片没有改变。";
 inline constexpr auto kBrightnessLabel = "亮   度:";
 inline constexpr auto kContrastLabel = "对比度:";
 inline constexpr auto kRedLabel = "红   色:";

@@ -271,15 +271,18 @@ void ShootingUi::syncTemplates()
             v->setPicture(Picture(cell.picture));
         v->setTag(cell.path);
     }
-    u.templateFrame->surround(u.templateCells[std::size_t(shooting_->state().templateFocus)]->geometry());
+    const int focus = shooting_->state().templateFocus;
+    if (focus >= 0)
+        u.templateFrame->surround(u.templateCells[std::size_t(focus)]->geometry());
+    u.templateFrame->setVisible(focus >= 0);
 }
 
 void ShootingUi::syncShotButton()
 {
-    const QString tag = shooting_->state().shotTag;
-    const bool shot = tag == QLatin1String(kShotTag);
+    const ShotButton button = shooting_->state().shotButton;
+    const bool shot = button == ShotButton::Shot;
     c_.shot->loadPicture(window_.session().path(QString::fromLatin1(shot ? kShotPicture : kContinuePicture)));
-    c_.shot->setTag(tag);
+    c_.shot->setTag(shotButtonTag(button));
 }
 
 void ShootingUi::showHint(const QString& text, int milliseconds)

@@ -231,7 +231,7 @@ TEST(ShootingWindow, ColourPanelAppliesRecordsAndResets)
         QFile::remove(colourBackup(photo));
         panel->sliders[1]->setValue(-10);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(win.prompts->informed.size(), 1);
+        EXPECT_EQ(win.prompts->informed, QStringList {QString::fromUtf8(texts::kColourNotApplied)});
         EXPECT_TRUE(panel->isEnabled());
         panel->okButton->click(); // OK
     });
