@@ -17,6 +17,9 @@ void FakeAlbumServer::onConnection()
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         ++connections;
         socket->setParent(this);
+        // Segments of a split reply leave when written, as the booth's
+        // servers send them (no Nagle delay behind an unacknowledged one).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             // The client writes each request in one piece; on loopback it
