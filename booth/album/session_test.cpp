@@ -12,7 +12,10 @@ using namespace kf::album::test;
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 AlbumSettings settingsFor(quint16 port)
 {
@@ -70,7 +73,8 @@ TEST(AlbumSession, SignInRepliesGiveTheirMessages)
         FakeAlbumServer server;
         if (c.reply) {
             const QString reply = q(c.reply);
-            server.override = [reply](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
+            server.override
+                = [reply](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
                 if (r.kind == Request::Kind::SignIn)
                     return FakeAlbumServer::Reply {reply};
                 return std::nullopt;
@@ -173,7 +177,8 @@ TEST(AlbumSession, RepliesSplitInTwoSegmentsAreReadWhole)
     FakeAlbumServer server;
     server.albums = {{q("旅行"), q("123456")}, {q("家"), q("7")}};
     int next = 0;
-    server.override = [&server, &next](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
+    server.override
+        = [&server, &next](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
         FakeAlbumServer::Reply reply;
         if (r.kind == Request::Kind::SignIn)
             reply.text = signInReply(server.userId, server.defaultAlbumId, server.counter);
@@ -200,7 +205,8 @@ TEST(AlbumSession, ServersThatCloseOrStallEndTheWaitWithoutAHang)
         // Closes right after the sign-in: the list is empty, nothing said.
         FakeAlbumServer server;
         server.albums = albums(3);
-        server.override = [&server](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
+        server.override
+            = [&server](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
             if (r.kind == Request::Kind::SignIn)
                 return FakeAlbumServer::Reply {signInReply(server.userId, q("1"), q("0001")), false, true};
             return std::nullopt;

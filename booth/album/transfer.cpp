@@ -30,6 +30,7 @@ Transfer::Transfer(AlbumSettings settings, UploadRequest request, AlbumPrompts& 
     , request_(std::move(request))
     , prompts_(prompts)
     , clock_([] { return QDateTime::currentDateTime(); })
+    , random_([] { return int(QRandomGenerator::global()->bounded(100000, 1000000)); })
 {
     connect(&connection_, &AlbumConnection::lost, this, [this] { tcpLost_ = true; });
 }
@@ -39,6 +40,21 @@ Transfer::~Transfer()
     cancel_ = true;
     background_.cancel();
     background_.waitForFinished();
+    waitForFtp();
+}
+
+void Transfer::runFtp(std::function<void()> job, std::function<void()> done)
+{
+    waitForFtp();
+    ftpThread_.reset(QThread::create(std::move(job)));
+    connect(ftpThread_.get(), &QThread::finished, this, std::move(done), Qt::QueuedConnection);
+    ftpThread_->start();
+}
+
+void Transfer::waitForFtp()
+{
+    if (ftpThread_)
+        ftpThread_->wait();
 }
 
 QString Transfer::albumName() const
@@ -135,8 +151,19 @@ void Transfer::openFtp()
     const QString folder = request_.user;
     auto dir = std::make_shared<QString>();
     auto names = std::make_shared<QSet<QString>>();
-    connect(
-        &background_, &BackgroundBatch::finished, this,
+    runFtp(
+        [this, folder, dir, names] {
+            if (!ftp_->open())
+                return;
+            // The account's folder; when it can be neither found nor made the
+            // photos go to the login folder.
+            if (ftp_->ensureFolder(folder))
+                *dir = folder;
+            else
+                qWarning(
+                    "FTP: folder of account %s not available, using the login folder", qPrintable(folder));
+            *names = ftp_->list(*dir);
+        },
         [this, dir, names] {
             if (cancel_) {
                 end(Outcome::Cancelled);
@@ -151,19 +178,7 @@ void Transfer::openFtp()
             remoteNames_ = *names;
             step();
             prepareImages();
-        },
-        Qt::SingleShotConnection);
-    background_.start(1, [this, folder, dir, names](int) {
-        if (!ftp_->open())
-            return;
-        // The account's folder; when it can be neither found nor made the
-        // photos go to the login folder.
-        if (ftp_->ensureFolder(folder))
-            *dir = folder;
-        else
-            qWarning("FTP: folder of account %s not available, using the login folder", qPrintable(folder));
-        *names = ftp_->list(*dir);
-    });
+        });
 }
 
 void Transfer::prepareImages()
@@ -239,15 +254,7 @@ void Transfer::uploadFiles()
     const QString counter = account_.counter;
     auto sent = std::make_shared<QList<SentPhoto>>();
     auto failed = std::make_shared<bool>(false);
-    connect(
-        &background_, &BackgroundBatch::finished, this,
-        [this, sent, failed] {
-            sent_ = *sent;
-            fileFailed_ = *failed;
-            afterUpload();
-        },
-        Qt::SingleShotConnection);
-    background_.start(1, [this, photos, counter, sent, failed](int) {
+    auto job = [this, photos, counter, sent, failed] {
         auto putOne = [&](const QString& local, QString* remote) {
             const QString localName = QFileInfo(local).fileName();
             for (int attempt = 0; attempt < kTriesPerFile; ++attempt) {
@@ -255,8 +262,7 @@ void Transfer::uploadFiles()
                     return false;
                 QString name;
                 do {
-                    name = remoteName(
-                        localName, counter, QRandomGenerator::global()->bounded(100000, 1000000));
+                    name = remoteName(localName, counter, random_());
                 } while (remoteNames_.contains(name));
                 QString error;
                 if (ftp_->put(local, remoteDir_, name, &error)) {
@@ -283,6 +289,11 @@ void Transfer::uploadFiles()
             sent->append(s);
         }
         ftp_->close();
+    };
+    runFtp(job, [this, sent, failed] {
+        sent_ = *sent;
+        fileFailed_ = *failed;
+        afterUpload();
     });
 }
 
@@ -375,6 +386,7 @@ void Transfer::end(Outcome outcome)
     // (a failure before the upload) is closed here, off the UI thread.
     background_.cancel();
     background_.waitForFinished();
+    waitForFtp();
     if (ftp_)
         ftp_->close();
     if (cancel_ || !connection_.isConnected()) {

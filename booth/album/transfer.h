@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     // Injected for tests and the benchmark.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     void setWaitMs(int ms) { connection_.setWaitMs(ms); }
+    // The random part of remote names (100000..999999); called on a
+    // background thread.
+    void setRandom(std::function<int()> random) { random_ = std::move(random); }
 
     void start();
     // Stops within a second; the outcome is Cancelled.
@@ -79,12 +83,16 @@ private:
     void fail();
     void end(Outcome outcome);
     bool endIfTcpFailed(const AlbumConnection::Result& r);
+    // Runs job on the FTP thread, then done on this object's thread.
+    void runFtp(std::function<void()> job, std::function<void()> done);
+    void waitForFtp();
     void step();
 
     AlbumSettings settings_;
     UploadRequest request_;
     AlbumPrompts& prompts_;
     std::function<QDateTime()> clock_;
+    std::function<int()> random_;
 
     AlbumConnection connection_;
     std::unique_ptr<FtpClient> ftp_;
@@ -110,6 +118,9 @@ private:
     Outcome outcome_ = Outcome::Failed;
     std::atomic_bool cancel_ {false};
     std::atomic_bool tcpLost_ {false};
+    // The FTP commands run on a thread of their own at normal priority: the
+    // connection mostly waits, and must not starve behind other work.
+    std::unique_ptr<QThread> ftpThread_;
     // Last: destroyed first, so that no background item outlives the
     // members it uses.
     BackgroundBatch background_;
