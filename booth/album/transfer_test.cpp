@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -291,6 +293,57 @@ TEST_F(TransferTest, CancelStopsTheUploadAndRegistersNothing)
     EXPECT_LT(accountFiles().size(), 60);
     // The work folder is gone.
     EXPECT_EQ(QDir::temp().entryList({q("kinfolio-upload-*")}), before);
+}
+
+} // namespace
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& args)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("KF_APP_DIR") + q("/album-tool"), args);
+    ToolRun r;
+    // The fake album server answers on this thread: keep the loop running.
+    if (!p.waitForStarted(5000) || !runUntil([&] { return p.state() == QProcess::NotRunning; }, 60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+TEST_F(TransferTest, AlbumToolUploadsAndPrintsTheQueryCode)
+{
+    addPhotos(3);
+    const QStringList connection {q("--host"), q("127.0.0.1"), q("--port"), QString::number(server.port()),
+        q("--ftp-port"), QString::number(ftp_->port()), q("--ftp-user"), ftp_->user(), q("--ftp-password"),
+        ftp_->password()};
+    const ToolRun upload1 = runTool(connection + QStringList {q("upload"), server.user, server.password, upload.path()});
+    EXPECT_EQ(upload1.exitCode, 0) << upload1.err.toStdString();
+    // 14 digits of the time stamp, then the user id.
+    EXPECT_TRUE(QRegularExpression(q("^\\d{14}1234\n$")).match(upload1.out).hasMatch()) << upload1.out.toStdString();
+    EXPECT_EQ(accountFiles().size(), 6);
+    EXPECT_EQ(registeredNames(), accountFiles());
+
+    server.albums = {{q("旅行"), q("5")}};
+    const ToolRun made = runTool(connection + QStringList {q("make-album"), server.user, server.password, q("新相册")});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, q("901\t新相册\n"));
+    const ToolRun listed = runTool(connection + QStringList {q("albums"), server.user, server.password});
+    EXPECT_EQ(listed.out, q("5\t旅行\n901\t新相册\n"));
+
+    const ToolRun refused = runTool(connection + QStringList {q("signin"), server.user, q("wrong")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(q("密码错误"))) << refused.err.toStdString();
+    const ToolRun badName = runTool(connection + QStringList {q("make-album"), server.user, server.password, q("a:b")});
+    EXPECT_EQ(badName.exitCode, 1);
 }
 
 } // namespace
