@@ -325,15 +325,18 @@ TEST_F(TransferTest, AlbumToolUploadsAndPrintsTheQueryCode)
     const QStringList connection {q("--host"), q("127.0.0.1"), q("--port"), QString::number(server.port()),
         q("--ftp-port"), QString::number(ftp_->port()), q("--ftp-user"), ftp_->user(), q("--ftp-password"),
         ftp_->password()};
-    const ToolRun upload1 = runTool(connection + QStringList {q("upload"), server.user, server.password, upload.path()});
+    const ToolRun upload1
+        = runTool(connection + QStringList {q("upload"), server.user, server.password, upload.path()});
     EXPECT_EQ(upload1.exitCode, 0) << upload1.err.toStdString();
     // 14 digits of the time stamp, then the user id.
-    EXPECT_TRUE(QRegularExpression(q("^\\d{14}1234\n$")).match(upload1.out).hasMatch()) << upload1.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(q("^\\d{14}1234\n$")).match(upload1.out).hasMatch())
+        << upload1.out.toStdString();
     EXPECT_EQ(accountFiles().size(), 6);
     EXPECT_EQ(registeredNames(), accountFiles());
 
     server.albums = {{q("旅行"), q("5")}};
-    const ToolRun made = runTool(connection + QStringList {q("make-album"), server.user, server.password, q("新相册")});
+    const ToolRun made
+        = runTool(connection + QStringList {q("make-album"), server.user, server.password, q("新相册")});
     EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
     EXPECT_EQ(made.out, q("901\t新相册\n"));
     const ToolRun listed = runTool(connection + QStringList {q("albums"), server.user, server.password});
@@ -342,7 +345,8 @@ TEST_F(TransferTest, AlbumToolUploadsAndPrintsTheQueryCode)
     const ToolRun refused = runTool(connection + QStringList {q("signin"), server.user, q("wrong")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(q("密码错误"))) << refused.err.toStdString();
-    const ToolRun badName = runTool(connection + QStringList {q("make-album"), server.user, server.password, q("a:b")});
+    const ToolRun badName
+        = runTool(connection + QStringList {q("make-album"), server.user, server.password, q("a:b")});
     EXPECT_EQ(badName.exitCode, 1);
 }
 
