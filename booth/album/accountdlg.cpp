@@ -46,6 +46,7 @@ Accountdlg::Accountdlg(const AlbumContext& context, QWidget* parent)
     account_ = new QLineEdit(this);
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     checkCopy_ = new QCheckBox(QStringLiteral("保存用户名和密码"), this);
     selectAlbum_ = new QCheckBox(QStringLiteral("选择相册"), this);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);

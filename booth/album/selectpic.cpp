@@ -42,6 +42,7 @@ Regrdit::Regrdit(QWidget* parent, AlbumPrompts& prompts)
     protect_->setCurrentText(QStringLiteral("否"));
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     password_->setEnabled(false);
     connect(protect_, &QComboBox::currentTextChanged, this,
         [this](const QString& text) { password_->setEnabled(text == QStringLiteral("是")); });
