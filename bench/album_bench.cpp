@@ -36,8 +36,8 @@ QImage photoLike(int width, int height, quint32 seed)
         for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int(seed >> 28) - 8;
-            line[x] = qRgb(std::clamp(x * 255 / width + noise, 0, 255), std::clamp(y * 255 / height + noise, 0, 255),
-                std::clamp(128 + noise * 2, 0, 255));
+            line[x] = qRgb(std::clamp(x * 255 / width + noise, 0, 255),
+                std::clamp(y * 255 / height + noise, 0, 255), std::clamp(128 + noise * 2, 0, 255));
         }
     }
     return image;
@@ -53,9 +53,11 @@ void BM_Upload20Photos(benchmark::State& state)
     }
     QTemporaryDir upload;
     for (int i = 0; i < 20; ++i)
-        photoLike(640, 480, quint32(i + 1)).save(upload.filePath(QStringLiteral("20261213@%1.bmp").arg(i)), "BMP");
+        photoLike(640, 480, quint32(i + 1))
+            .save(upload.filePath(QStringLiteral("20261213@%1.bmp").arg(i)), "BMP");
     AlbumSettings settings;
-    settings.server = ServerConfig::fromValues(QStringLiteral("127.0.0.1"), server.port(), ftp.user(), ftp.password());
+    settings.server
+        = ServerConfig::fromValues(QStringLiteral("127.0.0.1"), server.port(), ftp.user(), ftp.password());
     settings.ftpPort = ftp.port();
     SilentPrompts prompts;
     int run = 0;

@@ -224,3 +224,33 @@ TEST(AlbumServerConfig, FieldsByPositionForAnyLengths)
 }
 
 } // namespace
+
+#include "shell/operatorconfig.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(AlbumSettings, ReadFromTheOperatorsFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("operator.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[site]\nname=Demo\n[album]\nhost=127.0.0.1\nport=4000\nftpuser=u\nftppassword=pw\n"
+            "ftpport=2121\nftptls=require\n");
+    f.close();
+    const AlbumSettings s = AlbumSettings::fromOperator(kf::OperatorConfig::load(ini));
+    EXPECT_EQ(s.server.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(s.server.port(), 4000);
+    EXPECT_EQ(s.server.ftpUser(), QStringLiteral("u"));
+    EXPECT_EQ(s.ftpPort, 2121);
+    EXPECT_EQ(s.ftpTls, FtpTls::Require);
+    EXPECT_EQ(s.siteName, QStringLiteral("Demo"));
+    // Defaults without the keys.
+    const AlbumSettings d = AlbumSettings::fromOperator(kf::OperatorConfig());
+    EXPECT_EQ(d.ftpPort, 21);
+    EXPECT_EQ(d.ftpTls, FtpTls::Try);
+}
+
+} // namespace

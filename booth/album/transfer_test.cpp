@@ -351,3 +351,16 @@ TEST_F(TransferTest, AlbumToolUploadsAndPrintsTheQueryCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferTest, AnAccountNamedInChineseGetsAFolderOfThatName)
+{
+    server.user = q("张三");
+    addPhotos(1);
+    ASSERT_EQ(run(), Transfer::Outcome::Succeeded);
+    EXPECT_EQ(accountFiles().size(), 2);
+    EXPECT_EQ(server.registrations.value(0).user, q("张三"));
+}
+
+} // namespace
