@@ -48,6 +48,12 @@ OperatorConfig OperatorConfig::load(const QString& iniPath, const OperatorConfig
     const int port = s.value(QStringLiteral("album/port")).toInt(&ok);
     if (ok && port > 0 && port < 65536)
         c.albumPort = port;
+    const int ftpPort = s.value(QStringLiteral("album/ftpport")).toInt(&ok);
+    if (ok && ftpPort > 0 && ftpPort < 65536)
+        c.ftpPort = ftpPort;
+    const QString tls = s.value(QStringLiteral("album/ftptls")).toString().trimmed().toLower();
+    if (tls == QLatin1String("try") || tls == QLatin1String("require") || tls == QLatin1String("off"))
+        c.ftpTls = tls;
     return c;
 }
 

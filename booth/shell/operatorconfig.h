@@ -36,6 +36,10 @@ struct OperatorConfig {
     int albumPort = 8000;
     QString ftpUser = QStringLiteral("booth01");
     QString ftpPassword = QStringLiteral("changeme10");
+    // FTP port of the album host, and whether the upload uses explicit TLS:
+    // "try" (when the server offers it), "require" or "off".
+    int ftpPort = 21;
+    QString ftpTls = QStringLiteral("try");
 
     // Reads the file; keys that are missing keep their values in base (the
     // defaults when none is given).

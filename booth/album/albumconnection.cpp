@@ -1,0 +1,165 @@
+#include "albumconnection.h"
+
+#include "protocol.h"
+
+namespace kf::album {
+
+AlbumConnection::AlbumConnection(QObject* parent)
+    : QObject(parent)
+{
+    wait_.setSingleShot(true);
+    quiet_.setSingleShot(true);
+    connect(&wait_, &QTimer::timeout, this, [this] {
+        qWarning("album server: no %s within %d ms", awaitingConnect_ ? "connection" : "reply", waitMs_);
+        if (!keepOnTimeout_)
+            dropSocket();
+        finish(Status::TimedOut);
+    });
+    connect(&quiet_, &QTimer::timeout, this, [this] { finish(Status::Ok); });
+    connect(&socket_, &QTcpSocket::connected, this, [this] {
+        awaitingConnect_ = false;
+        buffer_.clear();
+        startWait();
+    });
+    connect(&socket_, &QTcpSocket::readyRead, this, &AlbumConnection::onReadyRead);
+    connect(&socket_, &QTcpSocket::errorOccurred, this, &AlbumConnection::onError);
+    connect(&socket_, &QTcpSocket::disconnected, this, &AlbumConnection::onDisconnected);
+}
+
+AlbumConnection::~AlbumConnection()
+{
+    pending_ = nullptr;
+    socket_.disconnect(this);
+    socket_.abort();
+}
+
+void AlbumConnection::dropSocket()
+{
+    // Closing on purpose is neither a loss nor an error.
+    dropping_ = true;
+    socket_.abort();
+    dropping_ = false;
+}
+
+void AlbumConnection::startWait()
+{
+    wait_.start(waitMs_);
+}
+
+void AlbumConnection::open(const QString& host, quint16 port, Callback done)
+{
+    dropSocket();
+    buffer_.clear();
+    pending_ = std::move(done);
+    awaitingConnect_ = true;
+    keepOnTimeout_ = false;
+    startWait();
+    socket_.connectToHost(host, port);
+}
+
+void AlbumConnection::request(const QString& text, Callback done, bool keepOnTimeout)
+{
+    keepOnTimeout_ = keepOnTimeout;
+    if (!isConnected()) {
+        pending_ = std::move(done);
+        finish(Status::Closed);
+        return;
+    }
+    // Bytes that arrived since the last reply belong to no request.
+    if (!buffer_.isEmpty() || socket_.bytesAvailable() > 0) {
+        qWarning(
+            "album server: %lld stray bytes dropped", qlonglong(buffer_.size() + socket_.bytesAvailable()));
+        socket_.readAll();
+        buffer_.clear();
+    }
+    pending_ = std::move(done);
+    socket_.write(encodeMessage(text));
+    startWait();
+}
+
+void AlbumConnection::goodbye(std::function<void()> done)
+{
+    if (!isConnected()) {
+        close();
+        if (done)
+            done();
+        return;
+    }
+    request(goodbyeRequest(), [this, done](const Result&) {
+        close();
+        if (done)
+            done();
+    });
+}
+
+void AlbumConnection::abort()
+{
+    dropSocket();
+    finish(Status::Cancelled);
+}
+
+void AlbumConnection::close()
+{
+    wait_.stop();
+    quiet_.stop();
+    pending_ = nullptr;
+    dropSocket();
+}
+
+void AlbumConnection::onReadyRead()
+{
+    buffer_ += socket_.readAll();
+    if (!pending_ || awaitingConnect_)
+        return;
+    if (isCompleteSignIn(decodeMessage(buffer_))) {
+        finish(Status::Ok);
+        return;
+    }
+    quiet_.start(quietMs_);
+}
+
+void AlbumConnection::onError(QAbstractSocket::SocketError error)
+{
+    if (dropping_ || error == QAbstractSocket::RemoteHostClosedError)
+        return; // handled as disconnected
+    const QString text = socket_.errorString();
+    qWarning("album server: %s", qPrintable(text));
+    dropSocket();
+    if (pending_)
+        finish(Status::Error, text);
+    else
+        emit lost();
+}
+
+void AlbumConnection::onDisconnected()
+{
+    if (dropping_)
+        return;
+    if (!pending_) {
+        emit lost();
+        return;
+    }
+    // What arrived before the close is the reply.
+    finish(buffer_.isEmpty() ? Status::Closed : Status::Ok);
+}
+
+void AlbumConnection::finish(Status status, const QString& error)
+{
+    wait_.stop();
+    quiet_.stop();
+    const bool reached = !awaitingConnect_;
+    awaitingConnect_ = false;
+    Callback done = std::move(pending_);
+    pending_ = nullptr;
+    Result r;
+    r.status = status;
+    r.error = error;
+    r.reachedServer = reached;
+    if (status == Status::Ok)
+        r.text = decodeMessage(buffer_);
+    buffer_.clear();
+    if (done)
+        done(r);
+}
+
+} // namespace kf::album

@@ -1,0 +1,80 @@
+#include "serverconfig.h"
+
+#include "shell/operatorconfig.h"
+
+#include <QStringList>
+
+namespace kf::album {
+
+QString ServerConfig::scrambleText(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = QChar(char16_t(out[i].unicode() ^ char16_t(i % 8)));
+    return out;
+}
+
+ServerConfig ServerConfig::fromValues(
+    const QString& host, int port, const QString& ftpUser, const QString& ftpPassword)
+{
+    const QString plain
+        = QStringList {host, QString::number(port), ftpUser, ftpPassword}.join(QLatin1Char(' '));
+    return fromScrambled(scrambleText(plain));
+}
+
+ServerConfig ServerConfig::fromScrambled(const QString& scrambled)
+{
+    ServerConfig c;
+    c.scrambled_ = scrambled;
+    return c;
+}
+
+QString ServerConfig::field(int index) const
+{
+    const QStringList fields = scrambleText(scrambled_).split(QLatin1Char(' '));
+    return index < fields.size() ? fields[index] : QString();
+}
+
+QString ServerConfig::host() const
+{
+    return field(0);
+}
+
+quint16 ServerConfig::port() const
+{
+    bool ok = false;
+    const int p = field(1).toInt(&ok);
+    return ok && p > 0 && p < 65536 ? quint16(p) : 0;
+}
+
+QString ServerConfig::ftpUser() const
+{
+    return field(2);
+}
+
+QString ServerConfig::ftpPassword() const
+{
+    return field(3);
+}
+
+FtpTls AlbumSettings::tlsFromText(const QString& text)
+{
+    if (text == QLatin1String("require"))
+        return FtpTls::Require;
+    if (text == QLatin1String("off"))
+        return FtpTls::Off;
+    return FtpTls::Try;
+}
+
+AlbumSettings AlbumSettings::fromOperator(const OperatorConfig& config)
+{
+    AlbumSettings s;
+    s.server
+        = ServerConfig::fromValues(config.albumHost, config.albumPort, config.ftpUser, config.ftpPassword);
+    s.ftpPort = config.ftpPort;
+    s.ftpTls = tlsFromText(config.ftpTls);
+    s.siteName = config.siteName;
+    return s;
+}
+
+} // namespace kf::album
