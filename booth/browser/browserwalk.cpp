@@ -14,13 +14,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <cstdio>
 
 using namespace kf::browser;
@@ -86,13 +84,6 @@ int main(int argc, char** argv)
         return true;
     });
     QTest::qWait(700);
-    if (qEnvironmentVariableIsSet("WALK_DEBUG")) {
-        auto* m = static_cast<QFileSystemModel*>(w->Dir1->model());
-        QModelIndex i = w->Dir1->currentIndex();
-        std::printf("current %s\n", qPrintable(m->filePath(i)));
-        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
-            std::printf("  %s expanded %d\n", qPrintable(m->filePath(p)), int(w->Dir1->isExpanded(p)));
-    }
     save(w, out + "/browser-run-photos.png");
 
     // The camera card while its thumbnails arrive.

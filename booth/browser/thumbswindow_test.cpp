@@ -3,7 +3,9 @@
 
 #include "browserfixture.h"
 #include "browsergrid.h"
+#include "imageview.h"
 #include "shell/layout.h"
+#include "shooting/bigwindow.h"
 #include "thumbswindow.h"
 
 #include <QComboBox>
@@ -145,6 +147,10 @@ TEST_F(ThumbsWindowTest, HoverToolsTurnTheThumbnailOnly)
     EXPECT_EQ(window->logic().angle(4), 90);
     EXPECT_LT(qGray(window->Thumb[4]->grab().toImage().pixel(16, 48)), 60);
     EXPECT_GT(qGray(window->Thumb[4]->grab().toImage().pixel(80, 48)), 90);
+    window->Image1[1]->click();
+    EXPECT_TRUE(window->Big->isVisible());
+    EXPECT_EQ(window->Big->view()->file(), shoot + "/Photo5.bmp");
+    window->Big->close();
     send(window->Picture1, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(window->Image1[0]->isVisibleTo(window));
 }
