@@ -343,14 +343,20 @@ TEST_F(PhotoBrowserTest, ASharedCopyNameIsAddedOnce)
     makePictures(folder("f"), 1, "a.bmp");
     browser->setFolder(folder("f"));
     ASSERT_EQ(browser->names(), (QStringList {"a.bmp", "a.jpg"}));
-    addAndWait(0);
-    addAndWait(1);
-    addAndWait(0);
-    EXPECT_EQ(browser->list().count(), 1);
-    EXPECT_EQ(browser->mark(1), Mark::Listed);
+    // Both in one batch: the first one's copy only.
     browser->addAll();
     browser->waitForAdding();
     EXPECT_EQ(browser->list().count(), 1);
+    EXPECT_EQ(browser->list().at(0).name, "a.bmp");
+    EXPECT_EQ(browser->mark(1), Mark::Listed);
+    // One at a time, again and again: still one entry.
+    browser->removeAll();
+    addAndWait(1);
+    addAndWait(0);
+    addAndWait(1);
+    EXPECT_EQ(browser->list().count(), 1);
+    EXPECT_EQ(browser->list().at(0).name, "a.jpg");
+    EXPECT_EQ(browser->mark(0), Mark::Listed);
     EXPECT_EQ(uploadFiles(), QStringList {"f@a.bmp"});
 }
 
