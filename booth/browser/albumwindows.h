@@ -4,6 +4,8 @@
 // behind its OK button and the main window it hides. Both are interfaces, so
 // the browser's logic runs in tests with fakes.
 
+#include "shell/operatorconfig.h"
+
 #include <QString>
 
 class QWidget;
@@ -18,6 +20,12 @@ struct AlbumServer {
     QString ftpUser;
     QString ftpPassword;
 };
+
+// The album server of the operator's settings (data/operator.ini).
+inline AlbumServer albumServerOf(const OperatorConfig& config)
+{
+    return {config.albumHost, config.albumPort, config.ftpUser, config.ftpPassword};
+}
 
 struct SignIn {
     bool succeeded = false;

@@ -10,6 +10,7 @@
 #include "albumwindows.h"
 #include "photobrowser.h"
 #include "places.h"
+#include "shell/session.h"
 #include "thumbnails.h"
 
 #include <QImage>
@@ -46,6 +47,19 @@ struct BrowserContext {
     AlbumServer server; // from the operator's album settings
     Prompts* prompts = nullptr; // message boxes over the window when null
 };
+
+// The context of a run: its folders and the operator's album server.
+inline BrowserContext browserContextOf(const BoothSession& session, BrowserHost* host, AlbumWindows* albums)
+{
+    BrowserContext context;
+    context.appFolder = session.appFolder;
+    context.shootFolder = session.shootFolder;
+    context.uploadFolder = session.uploadFolder();
+    context.host = host;
+    context.albumWindows = albums;
+    context.server = albumServerOf(session.config);
+    return context;
+}
 
 // Opens the browser over parent (the main window's upload button): the
 // main window hides and returns when the browser closes. The window deletes
