@@ -74,6 +74,13 @@ TEST(BrowserGrid, TurnArithmetic)
     EXPECT_EQ(turnLeft(turnLeft(turnLeft(0))), 270);
 }
 
+TEST(BrowserGrid, HintLineRunsLeftAndStartsAgainAtTheRight)
+{
+    EXPECT_EQ(hintStep(3000, 3600), 2990);
+    EXPECT_EQ(hintStep(2890, 3600), 2880);
+    EXPECT_EQ(hintStep(2885, 3600), 2880 + 4935 - 3600);
+}
+
 TEST(BrowserGrid, BandEndClampedToTheArea)
 {
     struct Case {
