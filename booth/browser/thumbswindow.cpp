@@ -564,7 +564,7 @@ void ThumbsWindow::showGrid()
 void ThumbsWindow::thumbnailLoaded(const QString& path, const Thumbnail& thumb)
 {
     for (int pos = 0; pos < kPageSize; ++pos) {
-        if (!Thumb[pos]->isVisible() || !Thumb[pos]->loading() || Thumb[pos]->path() != path)
+        if (Thumb[pos]->isHidden() || !Thumb[pos]->loading() || Thumb[pos]->path() != path)
             continue;
         const int index = logic_->shownFrom() + pos;
         const QImage image
@@ -607,9 +607,9 @@ void ThumbsWindow::showList()
         Label1[k]->setText(e.name);
         Label1[k]->setMarkColour(entry == list.pick() ? kPickedColour : plain);
         Thumbnail th;
-        if (ImagXprAdd[k]->path() == e.copyPath && !ImagXprAdd[k]->loading()) {
-            // Already shown.
-        } else if (listThumbs_->lookup(e.copyPath, &th)) {
+        // Looked up each time: a copy removed and made again under its name
+        // (turned otherwise) is read afresh.
+        if (listThumbs_->lookup(e.copyPath, &th)) {
             ImagXprAdd[k]->setPicture(
                 e.copyPath, th.image.isNull() ? brokenPicture(thumbBox(), e.name) : th.image, 0);
         } else {

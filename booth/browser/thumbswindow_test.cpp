@@ -195,6 +195,25 @@ TEST_F(ThumbsWindowTest, AddingFillsTheListAndTheCounter)
     EXPECT_EQ(prompts.shown.size(), 1);
 }
 
+TEST_F(ThumbsWindowTest, ACopyMadeAgainIsShownAsItIsNow)
+{
+    const auto listCellShown = [&] {
+        return QTest::qWaitFor(
+            [&] { return window->ImagXprAdd[0]->isVisibleTo(window) && !window->ImagXprAdd[0]->loading(); });
+    };
+    window->logic().addOne(0);
+    window->logic().waitForAdding();
+    ASSERT_TRUE(listCellShown());
+    EXPECT_EQ(window->ImagXprAdd[0]->image().width(), 100);
+    window->logic().removeAtSlot(0);
+    window->logic().hover(0);
+    window->logic().turnLeft();
+    window->logic().addOne(0);
+    window->logic().waitForAdding();
+    ASSERT_TRUE(listCellShown());
+    EXPECT_EQ(window->ImagXprAdd[0]->image().size(), QSize(73, 97)) << "the turned copy, not the one before";
+}
+
 TEST_F(ThumbsWindowTest, FinishedUploadClosesAndTheMainWindowReturns)
 {
     window->logic().addOne(0);
