@@ -421,7 +421,7 @@ TEST_F(PhotoBrowserTest, UnreadablePicturesAreSkippedAndNamed)
 
 TEST_F(PhotoBrowserTest, CancelledAddAllLeavesListAndFilesInStep)
 {
-    makePictures(folder("f"), 40);
+    makePictures(folder("f"), 200);
     browser->setFolder(folder("f"));
     QSignalSpy running(browser.get(), &PhotoBrowser::addingChanged);
     browser->addAll();
@@ -430,7 +430,7 @@ TEST_F(PhotoBrowserTest, CancelledAddAllLeavesListAndFilesInStep)
     browser->waitForAdding();
     EXPECT_FALSE(browser->adding());
     EXPECT_EQ(running.count(), 2);
-    EXPECT_LT(browser->list().count(), 40);
+    EXPECT_LT(browser->list().count(), 200);
     EXPECT_EQ(uploadFiles().size(), browser->list().count());
     for (const UploadEntry& e : browser->list().entries())
         EXPECT_TRUE(QFileInfo::exists(e.copyPath)) << e.copyPath.toStdString();

@@ -95,6 +95,29 @@ TEST(Thumbnails, DamagedExifFallsBackToThePicture)
     EXPECT_GT(redAt(th.image, 50, 60), 150);
 }
 
+TEST(Thumbnails, CutOrGarbledExifIsRefusedSafely)
+{
+    const QByteArray good = t::withExif(t::jpegBytes(t::testPicture(QSize(400, 300), QColor(230, 20, 20))), 6,
+        t::testPicture(QSize(160, 120), QColor(20, 20, 230)));
+    const QSize picture(300, 400);
+    ASSERT_FALSE(exifThumbnail(good, kBox, picture).isNull());
+    // The EXIF block runs from offset 2 to its stated length's end.
+    const int exifEnd = 4 + (uchar(good[4]) << 8 | uchar(good[5]));
+    ASSERT_GT(exifEnd, 100);
+    for (int n = 0; n < exifEnd; ++n)
+        EXPECT_TRUE(exifThumbnail(good.left(n), kBox, picture).isNull()) << n;
+    quint32 seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bad = good;
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            const int at = 4 + int((seed >> 8) % quint32(std::min<qsizetype>(120, exifEnd - 4)));
+            bad[at] = char(seed >> 24);
+        }
+        (void)exifThumbnail(bad, kBox, picture); // must neither crash nor read outside
+    }
+}
+
 TEST(Thumbnails, UnreadablePictureGivesAnErrorAndAMark)
 {
     QTemporaryDir dir;
