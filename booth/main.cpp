@@ -3,6 +3,9 @@
 // controls mounted on it and the start timer opening the camera and
 // starting the updater.
 
+#include "album/accountdlg.h"
+#include "album/albumui.h"
+#include "browser/thumbswindow.h"
 #include "shell/appfolder.h"
 #include "shell/cleanup.h"
 #include "shell/mainwindow.h"
@@ -33,6 +36,62 @@ QImage splashPicture(const kf::BoothSession& session)
         qWarning("Kinfolio: no splash picture in %s: %s", qPrintable(path), qPrintable(reader.errorString()));
     return picture;
 }
+
+// The album windows behind the photo browser's OK button: sign-in, the
+// album chooser and the upload, with the operator's album settings.
+class BoothAlbumWindows : public kf::browser::AlbumWindows {
+public:
+    explicit BoothAlbumWindows(const kf::BoothSession& session)
+        : session_(session)
+    {
+    }
+
+    kf::browser::SignIn signIn(QWidget* owner, const kf::browser::AlbumServer&) override
+    {
+        kf::album::Accountdlg dialog(context(), owner);
+        dialog.exec();
+        return {dialog.Succeeded, dialog.User, dialog.Pass, dialog.XpCheSelPic()};
+    }
+
+    kf::browser::AlbumChoice chooseAlbum(
+        QWidget* owner, const kf::browser::SignIn& account, const kf::browser::AlbumServer&) override
+    {
+        const kf::album::AlbumChoice choice = kf::album::chooseAlbum(owner, context(), account.user, account.pass);
+        return {choice.AlbumChosen, choice.AlbumId, choice.AlbumName};
+    }
+
+    bool upload(QWidget* owner, const kf::browser::UploadOrder& order) override
+    {
+        return kf::album::runUpload(
+            owner, context(), {order.user, order.pass, order.folder, order.albumId, order.albumName});
+    }
+
+private:
+    // Read afresh for each window, so an operator's change of the settings
+    // file takes effect at the next upload.
+    kf::album::AlbumContext context() const { return kf::album::albumContext(session_); }
+
+    const kf::BoothSession& session_;
+};
+
+// The main window while the photo browser is shown: hidden (its live
+// picture pauses with it) and shown again when the browser closes.
+class MainWindowAsHost : public kf::browser::BrowserHost {
+public:
+    explicit MainWindowAsHost(QWidget* window)
+        : window_(window)
+    {
+    }
+    void hideMain() override { window_->hide(); }
+    void showMain() override
+    {
+        window_->show();
+        window_->activateWindow();
+    }
+
+private:
+    QWidget* window_;
+};
 
 } // namespace
 
@@ -84,8 +143,13 @@ int main(int argc, char* argv[])
         // The start timer: the camera opens, then the updater starts.
         services.addStartTimerStep([shooting] { shooting->shooting().openCamera(); });
         services.addStartTimerStep([actions] { actions->startUpdater(); });
-        // The photo browser will open from cmdkeyup; until then it does nothing.
-        services.setPhotoBrowserAction({});
+        // The photo browser opens from cmdkeyup over the hidden main window.
+        auto albumWindows = std::make_shared<BoothAlbumWindows>(session);
+        auto host = std::make_shared<MainWindowAsHost>(mainWindow.get());
+        services.setPhotoBrowserAction([&session, &services, albumWindows, host] {
+            kf::browser::openPhotoBrowser(services.windowWidget(),
+                kf::browser::browserContextOf(session, host.get(), albumWindows.get()));
+        });
         mainWindow->startUp();
         mainWindow->show();
     });
