@@ -174,17 +174,22 @@ ForePlacement FitFore(std::int32_t a, std::int32_t b, std::int32_t W, std::int32
 
 // The fitted foreground and, for frames of 3 or 4 bytes a pixel, its rows
 // cut into spans that are skipped (alpha 0, nothing stored), copied (alpha
-// 255: the pixels in frame byte order) or blended (the pixels, then their
-// alpha beside every byte), packed one after another.
+// 255: the pixels in frame byte order) or blended (the pixels, then one
+// alpha byte for each pixel), packed one after another.
 struct GrabCore::ForeState {
     // ForeHeight rows of ForeStride bytes, Red, Green, Blue, Alpha, bottom row
     // first; every byte outside the used rows and columns is 255.
     std::vector<std::uint8_t> store;
     ForePlacement pl;
 
+    enum class SpanKind : std::uint8_t {
+        Copy, // alpha 255 throughout: the pixels
+        BlendBytes, // the pixels, then their alpha beside every byte
+        BlendPixels, // the pixels, then one alpha byte a pixel
+    };
     struct Span {
         std::int32_t begin, end; // bytes within the frame row, from column X
-        bool copy; // alpha 255 throughout
+        SpanKind kind;
         std::size_t data; // offset of its bytes in plan
     };
     int planPixelBytes = 0; // 0: no plan
@@ -192,10 +197,11 @@ struct GrabCore::ForeState {
     std::vector<Span> spans;
     std::vector<std::uint32_t> rowSpans; // spans of row r: rowSpans[r] .. rowSpans[r + 1]
 
-    void BuildPlan(int pixelBytes);
+    // minPixelSpan: the kernels' shortest span for one alpha byte a pixel.
+    void BuildPlan(int pixelBytes, std::int32_t minPixelSpan);
 };
 
-void GrabCore::ForeState::BuildPlan(int pixelBytes)
+void GrabCore::ForeState::BuildPlan(int pixelBytes, std::int32_t minPixelSpan)
 {
     planPixelBytes = 0;
     plan.clear();
@@ -210,8 +216,9 @@ void GrabCore::ForeState::BuildPlan(int pixelBytes)
     const std::int32_t P = pixelBytes;
     const std::int32_t w = pl.ForeWidth;
     rowSpans.reserve(static_cast<std::size_t>(pl.ForeHeight) + 1);
+    enum class RunKind : std::uint8_t { Skip, Copy, Blend };
     struct Run {
-        int kind; // 0 skip, 1 copy, 2 blend
+        RunKind kind;
         std::int32_t begin, end; // pixels
     };
     std::vector<Run> runs, merged;
@@ -221,21 +228,21 @@ void GrabCore::ForeState::BuildPlan(int pixelBytes)
         runs.clear();
         for (std::int32_t i = 0; i < w; ++i) {
             const std::uint8_t alpha = row[4 * i + 3];
-            const int kind = alpha == 0 ? 0 : alpha == 255 ? 1 : 2;
+            const RunKind kind = alpha == 0 ? RunKind::Skip : alpha == 255 ? RunKind::Copy : RunKind::Blend;
             if (!runs.empty() && runs.back().kind == kind)
                 runs.back().end = i + 1;
             else
                 runs.push_back({kind, i, i + 1});
         }
         for (Run& run : runs)
-            if (run.kind != 2 && run.end - run.begin < kMinRun)
-                run.kind = 2;
+            if (run.kind != RunKind::Blend && run.end - run.begin < kMinRun)
+                run.kind = RunKind::Blend;
         // Blended spans are made at least kMinBlend pixels long, taking pixels
         // from their neighbours (the blend is exact at alpha 0 and 255 too),
         // so that the vector kernels run at full width.
         for (std::size_t k = 0; k < runs.size(); ++k) {
             Run& run = runs[k];
-            if (run.kind != 2 || run.end - run.begin >= kMinBlend)
+            if (run.kind != RunKind::Blend || run.end - run.begin >= kMinBlend)
                 continue;
             run.end = std::min(w, run.begin + kMinBlend);
             run.begin = std::max(0, run.end - kMinBlend);
@@ -248,8 +255,8 @@ void GrabCore::ForeState::BuildPlan(int pixelBytes)
         for (Run run : runs) {
             if (run.begin >= run.end)
                 continue;
-            if (run.kind != 2 && run.end - run.begin < kMinRun)
-                run.kind = 2;
+            if (run.kind != RunKind::Blend && run.end - run.begin < kMinRun)
+                run.kind = RunKind::Blend;
             if (!merged.empty() && merged.back().kind == run.kind)
                 merged.back().end = run.end;
             else
@@ -257,12 +264,18 @@ void GrabCore::ForeState::BuildPlan(int pixelBytes)
         }
         rowSpans.push_back(static_cast<std::uint32_t>(spans.size()));
         for (const Run& run : merged) {
-            if (run.kind == 0)
+            if (run.kind == RunKind::Skip)
                 continue;
-            const std::size_t len
-                = static_cast<std::size_t>(run.end - run.begin) * static_cast<std::size_t>(P);
+            const std::size_t pixels = static_cast<std::size_t>(run.end - run.begin);
+            const std::size_t len = pixels * static_cast<std::size_t>(P);
+            const SpanKind kind = run.kind == RunKind::Copy               ? SpanKind::Copy
+                : minPixelSpan > 0 && run.end - run.begin >= minPixelSpan ? SpanKind::BlendPixels
+                                                                          : SpanKind::BlendBytes;
+            const std::size_t alphaBytes = kind == SpanKind::Copy ? 0
+                : kind == SpanKind::BlendPixels                   ? pixels
+                                                                  : len;
             const std::size_t at = plan.size();
-            plan.resize(at + (run.kind == 1 ? len : 2 * len));
+            plan.resize(at + len + alphaBytes);
             std::uint8_t* f = plan.data() + at;
             std::uint8_t* a = f + len;
             for (std::int32_t i = run.begin; i < run.end; ++i, f += P) {
@@ -272,12 +285,14 @@ void GrabCore::ForeState::BuildPlan(int pixelBytes)
                 f[2] = s[0];
                 if (P == 4)
                     f[3] = 255;
-                if (run.kind == 2) {
+                if (kind == SpanKind::BlendBytes) {
                     std::memset(a, s[3], static_cast<std::size_t>(P));
                     a += P;
+                } else if (kind == SpanKind::BlendPixels) {
+                    *a++ = s[3];
                 }
             }
-            spans.push_back({run.begin * P, run.end * P, run.kind == 1, at});
+            spans.push_back({run.begin * P, run.end * P, kind, at});
         }
     }
     rowSpans.push_back(static_cast<std::uint32_t>(spans.size()));
@@ -350,7 +365,7 @@ bool GrabCore::SetFormat(std::int32_t width, std::int32_t height, SubType t)
     }
     std::lock_guard lock(foreLock_);
     if (fore_ && fore_->planPixelBytes != BytesPerPixel(t))
-        fore_->BuildPlan(BytesPerPixel(t));
+        fore_->BuildPlan(BytesPerPixel(t), k_.minPixelSpan);
     return true;
 }
 
@@ -495,7 +510,12 @@ void GrabCore::ApplyFore(const FrameView& frame)
     if (st.planPixelBytes == P) {
         const std::int32_t b0 = c0 * P, b1 = c1 * P;
         const std::ptrdiff_t x0 = static_cast<std::ptrdiff_t>(pl.X) * P; // frame byte of span byte 0
-        for (std::int32_t r = 0; r < pl.ForeHeight; ++r) {
+        // The rows are walked upwards and downwards on alternate frames: the
+        // rows one frame ends with are still in the cache when the next
+        // frame starts with them.
+        const bool down = (foreSweeps_++ & 1u) != 0;
+        for (std::int32_t i = 0; i < pl.ForeHeight; ++i) {
+            const std::int32_t r = down ? pl.ForeHeight - 1 - i : i;
             const std::int32_t y = pl.Y + r;
             if (y < 0 || y >= H)
                 continue;
@@ -510,10 +530,20 @@ void GrabCore::ApplyFore(const FrameView& frame)
                 const std::size_t n = static_cast<std::size_t>(e - b);
                 const std::uint8_t* f = st.plan.data() + sp.data + static_cast<std::size_t>(b - sp.begin);
                 std::uint8_t* d = row + (x0 + b);
-                if (sp.copy)
+                const std::size_t len = static_cast<std::size_t>(sp.end - sp.begin);
+                switch (sp.kind) {
+                case ForeState::SpanKind::Copy:
                     std::memcpy(d, f, n);
-                else
-                    k_.blend(f, f + static_cast<std::size_t>(sp.end - sp.begin), d, n);
+                    break;
+                case ForeState::SpanKind::BlendBytes:
+                    k_.blendBytes(f, f + len, d, n);
+                    break;
+                case ForeState::SpanKind::BlendPixels:
+                    k_.blendPixels(f,
+                        st.plan.data() + sp.data + len + static_cast<std::size_t>((b - sp.begin) / P), d,
+                        n / static_cast<std::size_t>(P), P);
+                    break;
+                }
             }
         }
         return;
@@ -851,7 +881,7 @@ HRESULT GrabCore::LoadFore(const char* fileName, bool pause, std::string* error)
                 std::memcpy(dst + 4 * static_cast<std::size_t>(j), src + 4 * static_cast<std::size_t>(sx), 4);
             }
         }
-        st->BuildPlan(g.connected ? BytesPerPixel(g.subType) : 0);
+        st->BuildPlan(g.connected ? BytesPerPixel(g.subType) : 0, k_.minPixelSpan);
     } catch (const std::bad_alloc&) {
         std::lock_guard lock(foreLock_);
         fore_.reset();

@@ -194,6 +194,7 @@ private:
     mutable std::mutex foreLock_;
     std::unique_ptr<ForeState> fore_;
     ForePlacement placement_;
+    std::uint32_t foreSweeps_ = 0; // streaming thread only
     mutable std::mutex takingLock_;
     std::vector<std::uint8_t> taking_;
     bool hasTaking_ = false;

@@ -83,7 +83,7 @@ TEST_P(SameSizeForeTest, EveryPixelIsTheExactBlend)
     std::mt19937 rng(6);
     const std::vector<std::uint8_t> png = MixedRgba(W, H, rng);
     WritePng(dir / "f.png", W, H, PngKind::Rgba, 8, png);
-    for (const PixelKernels* k : {&ScalarKernels(), &BestKernels()}) {
+    for (const PixelKernels* k : SupportedKernels()) {
         SCOPED_TRACE(k->name);
         GrabCore::Options o;
         o.kernels = k;
@@ -101,6 +101,10 @@ TEST_P(SameSizeForeTest, EveryPixelIsTheExactBlend)
             for (std::int32_t c = 0; c < W; ++c)
                 ExpectBlended(before, frame, r, c,
                     png.data() + (static_cast<std::size_t>(H - 1 - r) * W + static_cast<std::size_t>(c)) * 4);
+        // The next frame (its rows walked the other way) comes out the same.
+        TestFrame next = before;
+        core.ProcessFrame(next.View());
+        EXPECT_EQ(next.memory(), frame.memory());
     }
 }
 
@@ -196,6 +200,36 @@ TEST(Fore, ClippedToFramesOfOtherShapes)
             }
             ASSERT_EQ(0, std::memcmp(frame.At(r, c.W), before.At(r, c.W), 4)) << "row padding";
         }
+    }
+}
+
+// A partly transparent picture wider than the frame: the spans cut at the
+// frame's left edge blend with the alpha of their own pixels.
+TEST(Fore, ClippedBlendSpansKeepTheirAlpha)
+{
+    const std::int32_t a = 400, W = 300, H = 400;
+    TempDir dir;
+    std::mt19937 rng(8);
+    const std::vector<std::uint8_t> png = MixedRgba(a, a, rng);
+    WritePng(dir / "f.png", a, a, PngKind::Rgba, 8, png);
+    for (const PixelKernels* k : SupportedKernels()) {
+        SCOPED_TRACE(k->name);
+        GrabCore::Options o;
+        o.kernels = k;
+        GrabCore core(o);
+        ASSERT_TRUE(core.SetFormat(W, H, SubType::Rgb24));
+        ASSERT_EQ(core.LoadFore((dir / "f.png").c_str(), false), S_OK);
+        ASSERT_EQ(core.Placement().X, -50);
+        core.SetMergeFore(1);
+        TestFrame frame(W, H, SubType::Rgb24);
+        frame.FillRandom(rng);
+        const TestFrame before = frame;
+        core.ProcessFrame(frame.View());
+        for (std::int32_t r = 0; r < H; ++r)
+            for (std::int32_t c = 0; c < W; ++c)
+                ExpectBlended(before, frame, r, c,
+                    png.data()
+                        + (static_cast<std::size_t>(H - 1 - r) * a + static_cast<std::size_t>(c + 50)) * 4);
     }
 }
 
