@@ -40,7 +40,9 @@ BitmapInfoHeader FrameGeometry::InfoHeader() const
     h.biHeight = ImageHeight;
     h.biPlanes = 1;
     h.biBitCount = static_cast<std::uint16_t>(BitCount);
-    h.biCompression = 0;
+    // 5:6:5 is laid out by colour masks (0xF800, 0x07E0, 0x001F); plain
+    // 16-bit pixels are 5:5:5.
+    h.biCompression = subType == SubType::Rgb565 ? kBiBitfields : 0;
     h.biSizeImage = static_cast<std::uint32_t>(ImageSize);
     return h;
 }
