@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdg-utils fonts-noto-cjk fonts-liberation
   python3 python3-pyftpdlib
+  imagemagick e2fsprogs # still-capture tests: decoding with convert, an immutable folder with chattr
 )
 
 missing=()
