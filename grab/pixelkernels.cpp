@@ -1,6 +1,5 @@
 #include "pixelkernels.h"
 
-#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -35,12 +34,17 @@ void ReverseScalar(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, in
 
 #ifdef GRAB_X86
 
-// The vector blends work in blocks of whole pixels (16 with SSE2 and SSSE3,
-// 32 with AVX2). In the 16-pixel loops a span of at least one block ends with
-// one block over its last pixels, computed from the bytes as they were before
-// the span was touched (the blend cannot be applied twice) and stored last;
-// a shorter span goes through scratch blocks, so that no byte outside it is
-// read or written.
+// The byte blends work in vectors of 16 or 32 bytes, the pixel blends in
+// blocks of whole pixels (16 with SSE2 and SSSE3, 32 with AVX2, 64 with
+// AVX-512; the wider loops leave what is left over to the narrower ones).
+// Where a span of at least one vector or 16-pixel block does not divide into
+// them, it ends with one over its last bytes or pixels, computed from the
+// bytes as they were before the span was touched (the blend cannot be
+// applied twice) and stored last; a shorter span goes through scratch
+// vectors, so that no byte outside the span is read or written. The SSE2
+// pixel blend is correct but slower than its byte blend (it has no byte
+// shuffle to spread the alpha with), so its set sends every span to the byte
+// blend.
 
 // 16 lanes of the blend in 16-bit arithmetic: every intermediate fits, and
 // (t * 257) >> 16 equals (t + t/256) / 256 for every t below 65536.
