@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -134,6 +135,23 @@ void BM_BlendFullScalar(benchmark::State& state)
     s.Fore(grab::testing::VeiledRgba(s.w, s.h));
     s.Run(state);
 }
+
+// The same with each vector kernel set this processor runs: what a booth PC
+// with fewer instructions (SSE2, SSSE3, AVX2) gets.
+const bool kKernelBenchmarks = [] {
+    for (const grab::PixelKernels* k : grab::SupportedKernels()) {
+        if (k == &grab::ScalarKernels())
+            continue;
+        benchmark::RegisterBenchmark((std::string("BM_BlendFullWith/") + k->name).c_str(),
+            [k](benchmark::State& state) {
+                Setup s(state, k);
+                s.Fore(grab::testing::VeiledRgba(s.w, s.h));
+                s.Run(state);
+            })
+            ->Args({640, 480});
+    }
+    return true;
+}();
 
 void Sizes(benchmark::internal::Benchmark* b)
 {

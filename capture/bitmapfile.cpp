@@ -1,9 +1,11 @@
 #include "bitmapfile.h"
 
-#include <QFile>
+#include "filecommit.h"
+
+#include <QByteArray>
+#include <QDebug>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
+#include <cstring>
 
 namespace capture {
 
@@ -20,64 +22,50 @@ void put32(std::uint8_t* p, std::uint32_t v)
 }
 } // namespace
 
-std::array<std::uint8_t, kBitmapFileHeaderSize> bitmapFileHeader(std::uint32_t frameSize)
+std::array<std::uint8_t, kBitmapFileHeaderSize> bitmapFileHeader(
+    std::uint32_t frameSize, std::uint32_t pixelOffset)
 {
-    constexpr std::uint32_t offset = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;
     std::array<std::uint8_t, kBitmapFileHeaderSize> h {};
     put16(h.data(), 0x4D42);
-    put32(h.data() + 2, frameSize + offset);
+    put32(h.data() + 2, frameSize + pixelOffset);
     put16(h.data() + 6, 0);
     put16(h.data() + 8, 0);
-    put32(h.data() + 10, offset);
+    put32(h.data() + 10, pixelOffset);
     return h;
 }
 
-BitmapWriteResult writeBitmapFile(
-    const QString& path, const std::uint8_t* infoHeader, const std::uint8_t* frame, std::size_t frameSize)
+BitmapWriteResult writeBitmapFile(const QString& path, const std::uint8_t* infoHeader,
+    const std::uint8_t* frame, std::size_t frameSize, const BitmapMasks* masks)
 {
-    if (path.isEmpty() || frameSize > 0xFFFFFFFFu - 54 || QFileInfo(path).isDir())
+    const std::size_t maskBytes = masks ? kBitmapMasksSize : 0;
+    const std::size_t offset = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + maskBytes;
+    if (path.isEmpty() || frameSize > 0xFFFFFFFFu - offset || QFileInfo(path).isDir())
         return BitmapWriteResult::CannotCreate;
-    const auto header = bitmapFileHeader(static_cast<std::uint32_t>(frameSize));
-    const auto writeAll = [&](QFileDevice& file) {
-        const auto put = [&](const std::uint8_t* p, std::size_t n) {
-            return file.write(reinterpret_cast<const char*>(p), static_cast<qint64>(n))
-                == static_cast<qint64>(n);
-        };
-        return put(header.data(), header.size()) && put(infoHeader, kBitmapInfoHeaderSize)
-            && put(frame, frameSize) && file.flush();
-    };
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(offset + frameSize));
+    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+    const auto header
+        = bitmapFileHeader(static_cast<std::uint32_t>(frameSize), static_cast<std::uint32_t>(offset));
+    std::memcpy(out, header.data(), header.size());
+    std::memcpy(out + kBitmapFileHeaderSize, infoHeader, kBitmapInfoHeaderSize);
+    if (masks) {
+        put32(out + kBitmapFileHeaderSize + 16, kBiBitfields); // biCompression
+        std::uint8_t* m = out + kBitmapFileHeaderSize + kBitmapInfoHeaderSize;
+        put32(m, masks->red);
+        put32(m + 4, masks->green);
+        put32(m + 8, masks->blue);
+    }
+    if (frameSize)
+        std::memcpy(out + offset, frame, frameSize);
 
-    // Written beside the target and renamed over it, so that a failed write
-    // leaves neither a partial file nor a damaged old one.
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (temp.open()) {
-        if (!writeAll(temp))
-            return BitmapWriteResult::CannotWrite;
-        temp.close();
-        // A new file gets the usual rw-r--r--; a replaced one keeps its own.
-        const QFileInfo old(path);
-        temp.setPermissions(old.exists() ? old.permissions()
-                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                    | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-        std::error_code ec;
-        std::filesystem::rename(
-            QFile::encodeName(temp.fileName()).toStdString(), QFile::encodeName(path).toStdString(), ec);
-        if (ec)
-            return BitmapWriteResult::CannotCreate;
-        temp.setAutoRemove(false);
+    QString error;
+    if (kf::commitFile(path, bytes, &error))
         return BitmapWriteResult::Written;
-    }
-    // A folder that lets an existing file be rewritten but no new file be
-    // made: write the file in place.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return BitmapWriteResult::CannotCreate;
-    if (!writeAll(file)) {
-        file.close();
-        file.remove();
-        return BitmapWriteResult::CannotWrite;
-    }
-    return BitmapWriteResult::Written;
+    qWarning("capture: %s", qUtf8Printable(error));
+    // A folder that takes no new file could not even hold the temporary one.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    return folder.isDir() && folder.isWritable() ? BitmapWriteResult::CannotWrite
+                                                 : BitmapWriteResult::CannotCreate;
 }
 
 } // namespace capture

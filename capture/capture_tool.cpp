@@ -3,9 +3,12 @@
 //
 //   capture-tool --list
 //   capture-tool --grab FILE [--device NAME] [--width W --height H]
-//                [--processed] [--fore PNG] [--effect N]
+//                [--format BGR|BGRx|RGB16|RGB15] [--processed] [--fore PNG] [--effect N]
+//   capture-tool --help
 //
-// Exit code 0 only when the list was printed or the file was written.
+// --format hands Grab frames of that type, so that a camera's stills can be
+// checked in each. Exit code 0 only when the help or the list was printed or
+// the file was written; 2 for a wrong command line.
 #include "capturectrl.h"
 #include "eventwait.h"
 
@@ -18,12 +21,15 @@
 
 namespace {
 
+constexpr char kUsage[] = "usage: capture-tool --list\n"
+                          "       capture-tool --grab FILE [--device NAME] [--width W --height H]\n"
+                          "                    [--format BGR|BGRx|RGB16|RGB15] [--processed] [--fore PNG]\n"
+                          "                    [--effect N]\n"
+                          "       capture-tool --help\n";
+
 int usage()
 {
-    std::fprintf(stderr,
-        "usage: capture-tool --list\n"
-        "       capture-tool --grab FILE [--device NAME] [--width W --height H]\n"
-        "                    [--processed] [--fore PNG] [--effect N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -37,7 +43,9 @@ std::optional<int> number(const char* s)
 }
 
 struct Options {
+    bool help = false;
     bool list = false;
+    std::string format;
     QString file;
     std::optional<std::string> device;
     std::optional<int> width, height, effect;
@@ -51,8 +59,15 @@ std::optional<Options> parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--list") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--list") {
             o.list = true;
+        } else if (a == "--format" && hasValue) {
+            o.format = argv[++i];
+            if (o.format != "BGR" && o.format != "BGRx" && o.format != "RGB16" && o.format != "RGB15")
+                return std::nullopt;
         } else if (a == "--processed") {
             o.processed = true;
         } else if (a == "--grab" && hasValue) {
@@ -71,6 +86,8 @@ std::optional<Options> parse(int argc, char** argv)
         }
     }
     if (o.list == !o.file.isEmpty() || o.width.has_value() != o.height.has_value())
+        return std::nullopt;
+    if (o.list && !o.format.empty())
         return std::nullopt;
     if (o.width && (*o.width <= 0 || *o.height <= 0 || *o.width > 32767 || *o.height > 32767))
         return std::nullopt;
@@ -102,6 +119,8 @@ int grabOne(capture::CaptureCtrl& ctrl, const Options& o)
         ctrl.ReSize(static_cast<std::int16_t>(*o.width), static_cast<std::int16_t>(*o.height));
         ctrl.SetIsCapture(true);
     }
+    if (!o.format.empty())
+        ctrl.videoPane()->core().setGrabFormat(o.format);
     ctrl.SelectDevice(static_cast<std::int16_t>(index));
     if (!ctrl.Capture()) {
         std::fprintf(stderr, "capture-tool: the camera pipeline could not be built\n");
@@ -145,6 +164,10 @@ int main(int argc, char** argv)
     const auto options = parse(argc, argv);
     if (!options)
         return usage();
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -87,6 +90,54 @@ TEST(CaptureTool, GrabsRawAndProcessedFrames)
     EXPECT_EQ(processedImage.pixelColor(300, 20), QColor(12, 34, 56));
     EXPECT_NE(processedImage.pixelColor(300, 300), QColor(12, 34, 56));
     EXPECT_NE(rawImage.pixelColor(300, 20), QColor(12, 34, 56));
+}
+
+TEST(CaptureTool, HelpExitsZero)
+{
+    const ToolRun help = tool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--format BGR|BGRx|RGB16|RGB15")) << help.out.constData();
+}
+
+// A still in each frame type Grab takes shows the camera's colours: every
+// pixel of a row across the colour bars is one of the colours the 24-bit
+// still shows there (the bars scroll, so positions differ between stills).
+TEST(CaptureTool, StillsOfEveryFrameTypeShowTheCameraColours)
+{
+    QTemporaryDir dir;
+    const QString bgr = dir.filePath("BGR.bmp");
+    ASSERT_EQ(tool({"--grab", bgr, "--device", "Test Camera", "--format", "BGR"}).exitCode, 0);
+    const QImage reference(bgr);
+    ASSERT_EQ(reference.size(), QSize(640, 480));
+    const int row = 20;
+    std::vector<QColor> bars;
+    for (int x = 0; x < 640; ++x)
+        bars.push_back(reference.pixelColor(x, row));
+    struct Case {
+        const char* format;
+        int fileSize;
+        int tolerance;
+    };
+    for (const Case c : {Case {"BGRx", 640 * 480 * 4 + 54, 0}, Case {"RGB16", 640 * 480 * 2 + 66, 8},
+             Case {"RGB15", 640 * 480 * 2 + 54, 8}}) {
+        SCOPED_TRACE(c.format);
+        const QString path = dir.filePath(QString("%1.bmp").arg(c.format));
+        ASSERT_EQ(tool({"--grab", path, "--device", "Test Camera", "--format", c.format}).exitCode, 0);
+        EXPECT_EQ(QFile(path).size(), c.fileSize);
+        const QImage still(path);
+        ASSERT_EQ(still.size(), QSize(640, 480));
+        for (int x = 0; x < 640; ++x) {
+            const QColor got = still.pixelColor(x, row);
+            const bool known = std::any_of(bars.begin(), bars.end(), [&](const QColor& b) {
+                return std::abs(b.red() - got.red()) <= c.tolerance
+                    && std::abs(b.green() - got.green()) <= c.tolerance
+                    && std::abs(b.blue() - got.blue()) <= c.tolerance;
+            });
+            ASSERT_TRUE(known) << "column " << x << ": " << got.red() << ", " << got.green() << ", "
+                               << got.blue();
+        }
+    }
+    EXPECT_EQ(tool({"--grab", dir.filePath("x.bmp"), "--format", "YUY2"}).exitCode, 2);
 }
 
 TEST(CaptureTool, FailuresExitNonZeroAndWriteNothing)

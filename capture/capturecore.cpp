@@ -274,8 +274,10 @@ bool CaptureCore::connectChain()
     }
     add("videoconvert", "Converter");
     if (GstElement* f = add("capsfilter", "Grab Format")) {
-        GstCaps* c = gst_caps_new_simple(
-            "video/x-raw", "format", G_TYPE_STRING, rgb.empty() ? "BGR" : rgb.c_str(), nullptr);
+        const std::string format = !settings_.grabFormat.empty() ? settings_.grabFormat
+            : rgb.empty()                                        ? std::string("BGR")
+                                                                 : rgb;
+        GstCaps* c = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, format.c_str(), nullptr);
         g_object_set(f, "caps", c, nullptr);
         gst_caps_unref(c);
     }

@@ -33,6 +33,10 @@ struct CaptureSettings {
     std::int32_t VideoFormat = 3;
     std::uint32_t DeviceIndex = 0; // 16-bit value, upper half always 0
     std::vector<std::string> deviceList;
+    // The frame type Grab is handed (BGR, BGRx, RGB16 or RGB15); "" for the
+    // camera's own when it is one of them, else BGR. For checking a camera
+    // in each type; not a member of the control's interface.
+    std::string grabFormat;
 };
 
 // Why a still capture did not write a file.
@@ -59,6 +63,7 @@ public:
     void SetVideoFormat(std::int32_t f) { settings_.VideoFormat = f; }
     void SetIsCapture(bool on) { settings_.IsCapture = on ? 1 : 0; }
     void ReSize(std::int16_t width, std::int16_t height);
+    void setGrabFormat(std::string format) { settings_.grabFormat = std::move(format); }
 
     // Pipeline.
     bool Capture();

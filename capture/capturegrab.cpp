@@ -112,7 +112,12 @@ GrabError CaptureCore::Grab(const QString& file, bool processed)
     grab::BitmapInfoHeader info {};
     if (g->GetBitmapInfoHeader(&info) != grab::S_OK)
         return GrabError::NoFrame;
-    switch (writeBitmapFile(file, reinterpret_cast<const std::uint8_t*>(&info), block.data(), block.size())) {
+    // 16 bits without masks read as 5:5:5: a 5:6:5 frame carries its masks.
+    std::int32_t kind = grab::kRgb16None;
+    g->GetRgb16Kind(&kind);
+    const BitmapMasks* masks = kind == grab::kRgb16Kind565 ? &kMasks565 : nullptr;
+    switch (writeBitmapFile(
+        file, reinterpret_cast<const std::uint8_t*>(&info), block.data(), block.size(), masks)) {
     case BitmapWriteResult::Written:
         return GrabError::None;
     case BitmapWriteResult::CannotCreate:

@@ -67,11 +67,7 @@ std::optional<std::vector<Found>> probe()
     g_list_free_full(devices, gst_object_unref);
     gst_object_unref(monitor);
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        if (a.test != b.test)
-            return b.test;
-        if (a.path.empty() || b.path.empty())
-            return false;
-        return nodeLess(a.path, b.path);
+        return deviceListLess({a.test, a.path}, {b.test, b.path});
     });
     return found;
 }
@@ -90,6 +86,19 @@ GstElement* createElement(GstDevice* d, const char* name)
 }
 
 } // namespace
+
+bool deviceListLess(const DeviceSortKey& a, const DeviceSortKey& b)
+{
+    if (a.test != b.test)
+        return b.test;
+    // A device without a node is equivalent only to others without one, so
+    // that equivalence stays transitive.
+    if (a.path.empty() != b.path.empty())
+        return b.path.empty();
+    if (a.path.empty())
+        return false;
+    return nodeLess(a.path, b.path);
+}
 
 std::string listName(const char* utf8)
 {

@@ -28,6 +28,19 @@ void releaseOpenedDevice(OpenedDevice& d);
 // character boundary.
 std::string listName(const char* utf8);
 
+// What the device list is sorted by: the test camera flag and the device
+// node ("" when the source names none).
+struct DeviceSortKey {
+    bool test = false;
+    std::string path;
+};
+
+// The order of the device list, a strict weak ordering for stable_sort: real
+// cameras before the test camera; among them, those with a device node by
+// node (/dev/video2 before /dev/video10), then those without one, which keep
+// the order the monitor reported them in.
+bool deviceListLess(const DeviceSortKey& a, const DeviceSortKey& b);
+
 // The device node of a V4L2 camera's source element ("" for other sources).
 std::string v4l2DevicePath(GstElement* source);
 

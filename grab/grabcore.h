@@ -9,13 +9,17 @@
 #include "pixelkernels.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace grab {
+
+struct FrameRoutines;
 
 // Seed of the taking-image scrambling: word i of a file is XORed with i + K.
 inline constexpr std::uint32_t kTakingImageSeed = 13;
@@ -66,6 +70,8 @@ public:
         const PixelKernels* kernels = nullptr; // default: BestKernels()
         int frameWaitLimitMs = kFrameWaitLimitMs;
         int forePauseMs = 100; // merging off before the foreground store changes
+        // Waits out that pause; default: the thread sleeps. Tests pass their own.
+        std::function<void(std::chrono::milliseconds)> sleep;
     };
     GrabCore();
     explicit GrabCore(Options options);
@@ -150,14 +156,15 @@ private:
 
     void ServeCopy(CopySlot& slot, const FrameView& frame);
     void WaitWhilePending(const CopySlot& slot);
-    void ApplyTaking(const FrameView& frame);
+    void ApplyTaking(const FrameView& frame, const FrameRoutines& rt);
     void ApplyEffect(const FrameView& frame, std::int32_t effect);
-    void ApplyFore(const FrameView& frame);
+    void ApplyFore(const FrameView& frame, const FrameRoutines& rt);
     bool LoadBody(const char* fileName, std::vector<std::uint8_t>& target);
 
     const PixelKernels& k_;
     const int frameWaitLimitMs_;
     const int forePauseMs_;
+    const std::function<void(std::chrono::milliseconds)> sleep_;
 
     void* owner_ = nullptr;
     void (*ownerRef_)(void*) = nullptr;
@@ -166,6 +173,7 @@ private:
 
     mutable std::mutex geometryLock_;
     FrameGeometry geometry_;
+    std::atomic<const FrameRoutines*> routines_ {nullptr}; // of the format in force
     std::atomic<bool> running_ {false};
     std::atomic<std::uint64_t> frames_ {0};
 
@@ -194,6 +202,7 @@ private:
     mutable std::mutex foreLock_;
     std::unique_ptr<ForeState> fore_;
     ForePlacement placement_;
+    std::uint32_t foreSweeps_ = 0; // streaming thread only
     mutable std::mutex takingLock_;
     std::vector<std::uint8_t> taking_;
     bool hasTaking_ = false;

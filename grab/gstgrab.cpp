@@ -1,7 +1,27 @@
-// The "grab" element: an in-place video filter that hands every frame to
-// the pixel core (GrabCore) and exposes the core's IImageGrabber through
-// the read-only property "grabber", plus the settings a pipeline author
-// needs as properties.
+/**
+ * SECTION:element-grab
+ * @title: grab
+ *
+ * An in-place video filter for a camera pipeline. Every frame passes through
+ * unchanged in size and format and is worked on where it lies: while
+ * #GstGrab:taking is on it is replaced by the taking image; otherwise copies
+ * asked for by the host are served (before and after the rest), the mirror
+ * effect of #GstGrab:effect is applied and, while #GstGrab:merge-fore is on,
+ * the foreground picture of #GstGrab:fore-location is laid over it. The
+ * host steers the rest (frame copies, the colour sample, the keying
+ * settings) through the grab::IImageGrabber interface of the read-only
+ * #GstGrab:grabber property (see imagegrabber.h).
+ *
+ * Accepted formats: BGRx, BGR, RGB16 and RGB15, in this order of preference.
+ * The format is fixed from the first frame until the element is stopped.
+ *
+ * ## Example launch line
+ * |[
+ * gst-launch-1.0 videotestsrc ! video/x-raw,format=BGR,width=640,height=480 ! grab effect=1 merge-fore=true
+ * fore-location=frame.png ! videoconvert ! autovideosink
+ * ]| A test picture mirrored about its middle column, with frame.png (an
+ * RGBA PNG) laid over it.
+ */
 #ifndef PACKAGE
 #define PACKAGE "kinfolio"
 #endif
@@ -46,6 +66,14 @@ enum {
     PROP_LINE_DOUBLING,
     PROP_GRABBER,
 };
+
+#define DEFAULT_PROP_EFFECT grab::kEffectNone
+#define DEFAULT_PROP_MERGE_FORE FALSE
+#define DEFAULT_PROP_FORE_LOCATION nullptr
+#define DEFAULT_PROP_TAKING FALSE
+#define DEFAULT_PROP_TAKING_LOCATION nullptr
+#define DEFAULT_PROP_TAKING_MIRROR FALSE
+#define DEFAULT_PROP_LINE_DOUBLING FALSE
 
 // In the order of preference: RGB32, RGB24, RGB565, RGB555.
 constexpr char kCaps[] = "video/x-raw, format = (string) { BGRx, BGR, RGB16, RGB15 }, "
@@ -280,34 +308,37 @@ void gst_grab_class_init(GstGrabClass* klass)
     gobject->set_property = gst_grab_set_property;
     gobject->get_property = gst_grab_get_property;
     gobject->finalize = gst_grab_finalize;
-    const auto rw = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+    // Every setting may change while frames flow: each frame reads it afresh.
+    const auto rw
+        = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
 
     g_object_class_install_property(gobject, PROP_EFFECT,
         g_param_spec_int("effect", "Effect",
             "Special effect: 0 none, 1 half mirror, 2 mask mode (no change), 3 point mirror, "
             "4 reflection of the band above the bottom third; other values: none",
-            G_MININT, G_MAXINT, 0, rw));
+            G_MININT, G_MAXINT, DEFAULT_PROP_EFFECT, rw));
     g_object_class_install_property(gobject, PROP_MERGE_FORE,
-        g_param_spec_boolean(
-            "merge-fore", "Merge foreground", "Lay the foreground picture over every frame", FALSE, rw));
+        g_param_spec_boolean("merge-fore", "Merge foreground", "Lay the foreground picture over every frame",
+            DEFAULT_PROP_MERGE_FORE, rw));
     g_object_class_install_property(gobject, PROP_FORE_LOCATION,
         g_param_spec_string("fore-location", "Foreground location",
             "RGBA PNG file fitted to the frame as foreground (setting it loads it; merging is "
             "off while it loads and stays off if it cannot be used)",
-            nullptr, rw));
+            DEFAULT_PROP_FORE_LOCATION, rw));
     g_object_class_install_property(gobject, PROP_TAKING,
-        g_param_spec_boolean(
-            "taking", "Taking", "Show the taking image instead of the camera picture", FALSE, rw));
+        g_param_spec_boolean("taking", "Taking", "Show the taking image instead of the camera picture",
+            DEFAULT_PROP_TAKING, rw));
     g_object_class_install_property(gobject, PROP_TAKING_LOCATION,
         g_param_spec_string("taking-location", "Taking image location",
-            "Prepared (scrambled) frame file in the 24-bit bottom-up layout shown while taking", nullptr,
-            rw));
+            "Prepared (scrambled) frame file in the 24-bit bottom-up layout shown while taking",
+            DEFAULT_PROP_TAKING_LOCATION, rw));
     g_object_class_install_property(gobject, PROP_TAKING_MIRROR,
-        g_param_spec_boolean(
-            "taking-mirror", "Mirror taking image", "Mirror the taking image when it is loaded", FALSE, rw));
+        g_param_spec_boolean("taking-mirror", "Mirror taking image",
+            "Mirror the taking image when it is loaded", DEFAULT_PROP_TAKING_MIRROR, rw));
     g_object_class_install_property(gobject, PROP_LINE_DOUBLING,
         g_param_spec_boolean("line-doubling", "Line doubling",
-            "Frame copies of frames over 360 rows get every even row doubled", FALSE, rw));
+            "Frame copies of frames over 360 rows get every even row doubled", DEFAULT_PROP_LINE_DOUBLING,
+            rw));
     g_object_class_install_property(gobject, PROP_GRABBER,
         g_param_spec_pointer("grabber", "Image grabber interface",
             "The element's grab::IImageGrabber* (see imagegrabber.h); borrowed, valid while "
@@ -333,9 +364,9 @@ void gst_grab_init(GstGrab* self)
 {
     self->core = new grab::GrabCore();
     self->core->SetOwner(self, RefOwner, UnrefOwner);
-    self->foreLocation = nullptr;
-    self->takingLocation = nullptr;
-    self->takingMirror = FALSE;
+    self->foreLocation = DEFAULT_PROP_FORE_LOCATION;
+    self->takingLocation = DEFAULT_PROP_TAKING_LOCATION;
+    self->takingMirror = DEFAULT_PROP_TAKING_MIRROR;
     self->haveInfo = FALSE;
     gst_video_info_init(&self->info);
     // Every frame is worked on and passed on; late frames are the sink's to drop.

@@ -40,7 +40,8 @@
 // GetBufferSize()/height bytes each (the row of the connected bit count,
 // padded to a multiple of 4 bytes), bottom row of the picture first. With
 // the 24-bit type a pixel is 3 bytes Blue, Green, Red. A bitmap file is the
-// 14-byte file header, the 40 bytes of GetBitmapInfoHeader() and the copy:
+// 14-byte file header, the 40 bytes of GetBitmapInfoHeader() (for 5:6:5 then
+// the colour masks, see BitmapInfoHeader) and the copy:
 // a 640 x 480 24-bit frame gives a file of 54 + 921,600 = 921,654 bytes.
 // The taking image (SetTakingImage) is a frame in the 24-bit layout whatever
 // the connected type: height rows of Stride24(width) bytes, bottom row first.
@@ -111,7 +112,13 @@ constexpr std::int32_t Stride24(std::int32_t width)
 // The 40-byte bitmap info header of the connected format, as it stands in a
 // bitmap file after the 14-byte file header (little-endian, no padding).
 // biHeight is positive: copies are bottom-up. biCompression is 0 (plain RGB)
-// for every type; GetRgb16Kind() tells the two 16-bit layouts apart.
+// for every type but 5:6:5, which is kBiBitfields: its bitmap file carries
+// the masks kMask565 (red, green, blue, 4 bytes each) after the header, and
+// its pixel data start at byte 66. GetRgb16Kind() tells the two 16-bit
+// layouts apart.
+inline constexpr std::uint32_t kBiBitfields = 3;
+inline constexpr std::uint32_t kMask565[3] = {0xF800, 0x07E0, 0x001F};
+
 struct BitmapInfoHeader {
     std::uint32_t biSize;
     std::int32_t biWidth;
@@ -164,8 +171,11 @@ public:
     // nonzero the call returns once the copy is made (S_OK), or when it cannot
     // be made soon (E_FAIL, see above). E_FAIL at once when not playing or not
     // connected. Whenever the result is E_FAIL the buffer is zero-filled and no
-    // request is left behind. Without wait the request stays pending and the
-    // buffer must stay valid until IsCopyDone() reports it or CancelCopy().
+    // request is left behind. Without wait the request stays pending until a
+    // frame serves it, a later request of the same kind replaces it or the
+    // element stops; the buffer must stay valid until then. IsCopyDone() and
+    // CancelCopy() concern the processed request only: a raw request is
+    // neither reported nor dropped by them.
     virtual HRESULT CopyFrame(std::uint8_t* buffer, std::int32_t wait, std::int32_t processed) = 0;
     // 9: done = 1 when no processed copy request is pending.
     virtual HRESULT IsCopyDone(std::int32_t* done) = 0;

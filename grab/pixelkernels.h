@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace grab {
 
@@ -17,8 +18,18 @@ constexpr std::uint8_t BlendByte(std::uint32_t f, std::uint32_t a, std::uint32_t
 
 struct PixelKernels {
     const char* name;
-    // dst[k] = BlendByte(fore[k], alpha[k], dst[k]) for k < n.
-    void (*blend)(const std::uint8_t* fore, const std::uint8_t* alpha, std::uint8_t* dst, std::size_t n);
+    // dst[k] = BlendByte(fore[k], alpha[k], dst[k]) for k < n: the alpha
+    // given for every byte (short spans, where this is quickest).
+    void (*blendBytes)(const std::uint8_t* fore, const std::uint8_t* alpha, std::uint8_t* dst, std::size_t n);
+    // Lays n pixels of pixelBytes bytes (3 or 4) over dst: byte c of pixel j
+    // becomes BlendByte(fore[P*j + c], alpha[j], dst[P*j + c]). fore and dst
+    // hold n * P bytes, alpha one byte a pixel; no other byte is touched.
+    // Long spans: a quarter (or a third) of the alpha bytes to read.
+    void (*blendPixels)(const std::uint8_t* fore, const std::uint8_t* alpha, std::uint8_t* dst, std::size_t n,
+        int pixelBytes);
+    // Blended spans of at least this many pixels go to blendPixels, shorter
+    // ones to blendBytes; 0: all to blendBytes (the pixel form would not pay).
+    std::int32_t minPixelSpan;
     // Pixel j of src (pixelBytes bytes each, 2 to 4) goes to pixel n - 1 - j of
     // dst, for j < n. src and dst must not overlap.
     void (*reverse)(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, int pixelBytes);
@@ -27,5 +38,9 @@ struct PixelKernels {
 const PixelKernels& ScalarKernels();
 // The fastest kernels this processor runs.
 const PixelKernels& BestKernels();
+// Every set of kernels this processor runs, the scalar reference first and
+// the fastest last: a booth PC without the newest instructions runs one of
+// the earlier ones, so each is tested here.
+std::vector<const PixelKernels*> SupportedKernels();
 
 } // namespace grab

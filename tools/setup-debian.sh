@@ -13,7 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdg-utils fonts-noto-cjk fonts-liberation
   python3 python3-pyftpdlib
-  libsodium-dev minisign dpkg-dev debootstrap
+  libsodium-dev minisign dpkg-dev
+  imagemagick e2fsprogs # still-capture tests: decoding with convert, an immutable folder with chattr
 )
 
 missing=()

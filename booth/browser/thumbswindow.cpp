@@ -2,9 +2,9 @@
 
 #include "browsergrid.h"
 #include "picture.h"
-#include "shell/layout.h"
-#include "shell/prompts.h"
 #include "shell/bigwindow.h"
+#include "shell/layout.h"
+#include "shell/messageboxprompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,8 +4,10 @@
 #include "grabtesting.h"
 #include "pixelkernels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace grab {
 namespace {
@@ -57,7 +59,7 @@ class EffectTest : public ::testing::TestWithParam<EffectCase> { };
 TEST_P(EffectTest, EveryPixelMatchesTheReference)
 {
     const EffectCase& p = GetParam();
-    for (const PixelKernels* k : {&ScalarKernels(), &BestKernels()}) {
+    for (const PixelKernels* k : SupportedKernels()) {
         SCOPED_TRACE(k->name);
         GrabCore::Options o;
         o.kernels = k;
@@ -135,61 +137,136 @@ TEST(Kernels, BlendArithmetic)
         }
 }
 
-TEST(Kernels, VectorBlendIsBitExactForEveryInput)
+// Every vector kernel this processor runs, each against the scalar one:
+// a booth PC without AVX2 runs the SSE2 loop.
+std::vector<const PixelKernels*> VectorKernels()
 {
-    const PixelKernels& best = BestKernels();
-    // Every foreground byte and frame byte under every alpha, at an odd
-    // offset and length so that every tail path runs too.
-    std::vector<std::uint8_t> f(65536 + 7), a(f.size()), d(f.size());
-    for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
-        for (std::size_t i = 0; i < f.size(); ++i) {
-            f[i] = static_cast<std::uint8_t>(i);
-            d[i] = static_cast<std::uint8_t>(i >> 8);
-            a[i] = static_cast<std::uint8_t>(alpha);
+    std::vector<const PixelKernels*> all = SupportedKernels();
+    EXPECT_EQ(all.front(), &ScalarKernels());
+    EXPECT_EQ(all.back(), &BestKernels());
+    all.erase(all.begin());
+    return all;
+}
+
+TEST(Kernels, TheSupportedSetsAreTheOnesThisProcessorRuns)
+{
+#if defined(__x86_64__)
+    // Every x86-64 processor has SSE2: its loop is tested on any machine.
+    std::vector<std::string> names;
+    for (const PixelKernels* k : SupportedKernels())
+        names.push_back(k->name);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[1], "sse2");
+    __builtin_cpu_init();
+    EXPECT_EQ(
+        std::find(names.begin(), names.end(), "avx2") != names.end(), __builtin_cpu_supports("avx2") != 0);
+#endif
+}
+
+TEST(Kernels, VectorByteBlendIsBitExactForEveryInput)
+{
+    for (const PixelKernels* k : VectorKernels()) {
+        SCOPED_TRACE(k->name);
+        // Every foreground byte and frame byte under every alpha, at an odd
+        // offset and length so that every tail path runs too.
+        std::vector<std::uint8_t> f(65536 + 7), a(f.size()), d(f.size());
+        for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+            for (std::size_t i = 0; i < f.size(); ++i) {
+                f[i] = static_cast<std::uint8_t>(i);
+                d[i] = static_cast<std::uint8_t>(i >> 8);
+                a[i] = static_cast<std::uint8_t>(alpha);
+            }
+            k->blendBytes(f.data() + 3, a.data() + 3, d.data() + 3, f.size() - 3);
+            for (std::size_t i = 3; i < f.size(); ++i)
+                ASSERT_EQ(
+                    d[i], BlendByte(static_cast<std::uint8_t>(i), alpha, static_cast<std::uint8_t>(i >> 8)))
+                    << "alpha " << alpha << " at " << i;
         }
-        best.blend(f.data() + 3, a.data() + 3, d.data() + 3, f.size() - 3);
-        for (std::size_t i = 3; i < f.size(); ++i)
-            ASSERT_EQ(d[i], BlendByte(static_cast<std::uint8_t>(i), alpha, static_cast<std::uint8_t>(i >> 8)))
-                << "alpha " << alpha << " at " << i;
+        // Mixed alphas within one vector.
+        std::mt19937 rng(4);
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            f[i] = static_cast<std::uint8_t>(rng());
+            a[i] = static_cast<std::uint8_t>(rng());
+            d[i] = static_cast<std::uint8_t>(rng());
+        }
+        std::vector<std::uint8_t> expect = d;
+        ScalarKernels().blendBytes(f.data(), a.data(), expect.data(), f.size());
+        k->blendBytes(f.data(), a.data(), d.data(), f.size());
+        EXPECT_EQ(d, expect);
+        // Every span length up to a few vectors: no byte outside the span changes.
+        for (std::size_t n = 0; n <= 100; ++n) {
+            std::vector<std::uint8_t> got(d.begin(), d.begin() + 120), want = got;
+            ScalarKernels().blendBytes(f.data(), a.data(), want.data() + 10, n);
+            k->blendBytes(f.data(), a.data(), got.data() + 10, n);
+            ASSERT_EQ(got, want) << "length " << n;
+        }
     }
-    // Mixed alphas within one vector.
-    std::mt19937 rng(4);
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        f[i] = static_cast<std::uint8_t>(rng());
-        a[i] = static_cast<std::uint8_t>(rng());
-        d[i] = static_cast<std::uint8_t>(rng());
-    }
-    std::vector<std::uint8_t> expect = d;
-    ScalarKernels().blend(f.data(), a.data(), expect.data(), f.size());
-    best.blend(f.data(), a.data(), d.data(), f.size());
-    EXPECT_EQ(d, expect);
-    // Every span length up to a few vectors: no byte outside the span changes.
-    for (std::size_t n = 0; n <= 100; ++n) {
-        std::vector<std::uint8_t> got(d.begin(), d.begin() + 120), want = got;
-        ScalarKernels().blend(f.data(), a.data(), want.data() + 10, n);
-        best.blend(f.data(), a.data(), got.data() + 10, n);
-        ASSERT_EQ(got, want) << "length " << n;
+}
+
+TEST(Kernels, VectorPixelBlendIsBitExactForEveryInput)
+{
+    for (const PixelKernels* k : VectorKernels()) {
+        for (int P : {3, 4}) {
+            SCOPED_TRACE(::testing::Message() << k->name << ", " << P << " bytes a pixel");
+            const std::size_t Pz = static_cast<std::size_t>(P);
+            // Every foreground byte and frame byte under every alpha, at an odd
+            // offset and length so that every tail path runs too.
+            const std::size_t n = 65536 / Pz + 7;
+            std::vector<std::uint8_t> f(n * Pz), a(n), d(n * Pz);
+            for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+                for (std::size_t i = 0; i < f.size(); ++i) {
+                    f[i] = static_cast<std::uint8_t>(i);
+                    d[i] = static_cast<std::uint8_t>(i >> 8);
+                }
+                std::fill(a.begin(), a.end(), static_cast<std::uint8_t>(alpha));
+                k->blendPixels(f.data() + 3 * Pz, a.data() + 3, d.data() + 3 * Pz, n - 3, P);
+                for (std::size_t i = 0; i < f.size(); ++i) {
+                    const std::uint8_t want = i < 3 * Pz
+                        ? static_cast<std::uint8_t>(i >> 8)
+                        : BlendByte(static_cast<std::uint8_t>(i), alpha, static_cast<std::uint8_t>(i >> 8));
+                    ASSERT_EQ(d[i], want) << "alpha " << alpha << " at " << i;
+                }
+            }
+            // Mixed alphas within one vector.
+            std::mt19937 rng(4);
+            for (auto* v : {&f, &a, &d})
+                for (auto& b : *v)
+                    b = static_cast<std::uint8_t>(rng());
+            std::vector<std::uint8_t> expect = d;
+            ScalarKernels().blendPixels(f.data(), a.data(), expect.data(), n, P);
+            k->blendPixels(f.data(), a.data(), d.data(), n, P);
+            EXPECT_EQ(d, expect);
+            // Every span length up to a few blocks: no byte outside the span changes.
+            for (std::size_t m = 0; m <= 200; ++m) {
+                std::vector<std::uint8_t> got(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(210 * Pz)),
+                    want = got;
+                ScalarKernels().blendPixels(f.data(), a.data(), want.data() + 2 * Pz, m, P);
+                k->blendPixels(f.data(), a.data(), got.data() + 2 * Pz, m, P);
+                ASSERT_EQ(got, want) << "length " << m;
+            }
+        }
     }
 }
 
 TEST(Kernels, VectorReverseMatchesScalar)
 {
     std::mt19937 rng(5);
-    for (int P : {2, 3, 4})
-        for (std::size_t n : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 320u, 333u}) {
-            std::vector<std::uint8_t> src(n * static_cast<std::size_t>(P) + 1);
-            for (auto& b : src)
-                b = static_cast<std::uint8_t>(rng());
-            std::vector<std::uint8_t> want(src.size(), 0xEE), got(src.size(), 0xEE);
-            ScalarKernels().reverse(src.data(), want.data(), n, P);
-            BestKernels().reverse(src.data(), got.data(), n, P);
-            ASSERT_EQ(got, want) << "P " << P << " n " << n;
-            if (n > 0) {
-                ASSERT_EQ(0,
-                    std::memcmp(want.data(), src.data() + (n - 1) * static_cast<std::size_t>(P),
-                        static_cast<std::size_t>(P)));
+    for (const PixelKernels* k : VectorKernels())
+        for (int P : {2, 3, 4})
+            for (std::size_t n : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 320u, 333u}) {
+                std::vector<std::uint8_t> src(n * static_cast<std::size_t>(P) + 1);
+                for (auto& b : src)
+                    b = static_cast<std::uint8_t>(rng());
+                std::vector<std::uint8_t> want(src.size(), 0xEE), got(src.size(), 0xEE);
+                ScalarKernels().reverse(src.data(), want.data(), n, P);
+                k->reverse(src.data(), got.data(), n, P);
+                ASSERT_EQ(got, want) << k->name << " P " << P << " n " << n;
+                if (n > 0) {
+                    ASSERT_EQ(0,
+                        std::memcmp(want.data(), src.data() + (n - 1) * static_cast<std::size_t>(P),
+                            static_cast<std::size_t>(P)));
+                }
             }
-        }
 }
 
 } // namespace

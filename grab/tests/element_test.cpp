@@ -285,6 +285,29 @@ TEST(Element, CopyFrameFailsWhilePausedAndWhenThePipelineStops)
     EXPECT_EQ(buf, std::vector<std::uint8_t>(buf.size(), 0));
 }
 
+// Every writable property is a live setting, read afresh by each frame, and
+// says so; the interface pointer is read-only.
+TEST(Element, WritablePropertiesMayChangeWhilePlaying)
+{
+    GstElement* e = gst_element_factory_make(kElementFactoryName, nullptr);
+    ASSERT_NE(e, nullptr);
+    gst_object_ref_sink(e);
+    guint n = 0;
+    GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(e), &n);
+    int writable = 0;
+    for (guint i = 0; i < n; ++i) {
+        if (specs[i]->owner_type != G_OBJECT_TYPE(e))
+            continue; // name, parent, qos
+        SCOPED_TRACE(g_param_spec_get_name(specs[i]));
+        const bool writes = (specs[i]->flags & G_PARAM_WRITABLE) != 0;
+        writable += writes ? 1 : 0;
+        EXPECT_EQ((specs[i]->flags & GST_PARAM_MUTABLE_PLAYING) != 0, writes);
+    }
+    g_free(specs);
+    EXPECT_EQ(writable, 7);
+    gst_object_unref(e);
+}
+
 TEST(Element, AddRefKeepsTheElementAlive)
 {
     GstElement* e = gst_element_factory_make(kElementFactoryName, nullptr);

@@ -3,13 +3,11 @@
 #include "grabcore.h"
 #include "grabtesting.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <thread>
 
 namespace grab {
 namespace {
@@ -83,7 +81,7 @@ TEST_P(SameSizeForeTest, EveryPixelIsTheExactBlend)
     std::mt19937 rng(6);
     const std::vector<std::uint8_t> png = MixedRgba(W, H, rng);
     WritePng(dir / "f.png", W, H, PngKind::Rgba, 8, png);
-    for (const PixelKernels* k : {&ScalarKernels(), &BestKernels()}) {
+    for (const PixelKernels* k : SupportedKernels()) {
         SCOPED_TRACE(k->name);
         GrabCore::Options o;
         o.kernels = k;
@@ -101,6 +99,10 @@ TEST_P(SameSizeForeTest, EveryPixelIsTheExactBlend)
             for (std::int32_t c = 0; c < W; ++c)
                 ExpectBlended(before, frame, r, c,
                     png.data() + (static_cast<std::size_t>(H - 1 - r) * W + static_cast<std::size_t>(c)) * 4);
+        // The next frame (its rows walked the other way) comes out the same.
+        TestFrame next = before;
+        core.ProcessFrame(next.View());
+        EXPECT_EQ(next.memory(), frame.memory());
     }
 }
 
@@ -199,6 +201,36 @@ TEST(Fore, ClippedToFramesOfOtherShapes)
     }
 }
 
+// A partly transparent picture wider than the frame: the spans cut at the
+// frame's left edge blend with the alpha of their own pixels.
+TEST(Fore, ClippedBlendSpansKeepTheirAlpha)
+{
+    const std::int32_t a = 400, W = 300, H = 400;
+    TempDir dir;
+    std::mt19937 rng(8);
+    const std::vector<std::uint8_t> png = MixedRgba(a, a, rng);
+    WritePng(dir / "f.png", a, a, PngKind::Rgba, 8, png);
+    for (const PixelKernels* k : SupportedKernels()) {
+        SCOPED_TRACE(k->name);
+        GrabCore::Options o;
+        o.kernels = k;
+        GrabCore core(o);
+        ASSERT_TRUE(core.SetFormat(W, H, SubType::Rgb24));
+        ASSERT_EQ(core.LoadFore((dir / "f.png").c_str(), false), S_OK);
+        ASSERT_EQ(core.Placement().X, -50);
+        core.SetMergeFore(1);
+        TestFrame frame(W, H, SubType::Rgb24);
+        frame.FillRandom(rng);
+        const TestFrame before = frame;
+        core.ProcessFrame(frame.View());
+        for (std::int32_t r = 0; r < H; ++r)
+            for (std::int32_t c = 0; c < W; ++c)
+                ExpectBlended(before, frame, r, c,
+                    png.data()
+                        + (static_cast<std::size_t>(H - 1 - r) * a + static_cast<std::size_t>(c + 50)) * 4);
+    }
+}
+
 TEST(Fore, SixteenBitChannelsAreReducedToEight)
 {
     TempDir dir;
@@ -264,48 +296,44 @@ TEST(Fore, UnusableFilesFailAndLeaveMergingOff)
     EXPECT_EQ(unconnected.LoadFore((dir / "good.png").c_str(), false), E_FAIL);
 }
 
-TEST(Fore, MergingIsOffForAtLeast100msWhileTheStoreIsRebuilt)
+// The pause is waited out through the core's sleeper, so the test sees what
+// a frame would see during it without waiting on the clock.
+TEST(Fore, MergingIsOffFor100msBeforeTheStoreIsRebuilt)
 {
     TempDir dir;
-    WritePng(dir / "f.png", 8, 6, PngKind::Rgba, 8, std::vector<std::uint8_t>(8 * 6 * 4, 255));
-    GrabCore core;
+    WritePng(dir / "small.png", 8, 6, PngKind::Rgba, 8, std::vector<std::uint8_t>(8 * 6 * 4, 255));
+    WritePng(dir / "wide.png", 16, 6, PngKind::Rgba, 8, std::vector<std::uint8_t>(16 * 6 * 4, 255));
+    struct Pause {
+        std::chrono::milliseconds length;
+        std::int32_t mergeDuring;
+        std::int32_t foreHeightDuring;
+    };
+    std::vector<Pause> pauses;
+    GrabCore* seen = nullptr;
+    GrabCore::Options o;
+    o.sleep = [&](std::chrono::milliseconds ms) {
+        pauses.push_back({ms, seen->MergeFore(), seen->Placement().ForeHeight});
+    };
+    GrabCore core(o);
+    seen = &core;
     ASSERT_TRUE(core.SetFormat(8, 6, SubType::Rgb24));
+    ASSERT_EQ(core.LoadFore((dir / "small.png").c_str(), false), S_OK); // no pause: no frame flows yet
+    EXPECT_TRUE(pauses.empty());
     core.SetMergeFore(1);
-    using Clock = std::chrono::steady_clock;
-    std::atomic<bool> ready {false}, stop {false};
-    Clock::time_point lastOn {}, onAgain {};
-    bool seenOff = false;
-    // Watches the switch as a streaming thread reads it, from before the call.
-    std::thread watcher([&] {
-        while (!stop.load()) {
-            const bool on = core.MergeFore() != 0;
-            const Clock::time_point now = Clock::now();
-            if (on && !seenOff)
-                lastOn = now;
-            else if (!on)
-                seenOff = true;
-            else {
-                onAgain = now;
-                return;
-            }
-            ready.store(true);
-            std::this_thread::yield();
-        }
-    });
-    while (!ready.load())
-        std::this_thread::yield();
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(core.SetFore((dir / "f.png").c_str()), S_OK);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stop.store(true);
-    watcher.join();
-    EXPECT_EQ(core.MergeFore(), 1);
-    ASSERT_TRUE(seenOff);
-    ASSERT_NE(onAgain, Clock::time_point {});
-    // From the last sight of it on to the first sight of it on again: a
-    // missing or shortened pause shows as a gap well under 100 ms.
-    EXPECT_GE(onAgain - lastOn, std::chrono::milliseconds(100));
+
+    EXPECT_EQ(core.SetFore((dir / "wide.png").c_str()), S_OK);
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].length, std::chrono::milliseconds(100));
+    EXPECT_EQ(pauses[0].mergeDuring, 0) << "merging must be off while the pause runs";
+    EXPECT_EQ(pauses[0].foreHeightDuring, 6) << "the store must not change before the pause ends";
+    EXPECT_EQ(core.Placement().ForeHeight, 3); // 16 x 6 is wider than 4:3
+    EXPECT_EQ(core.MergeFore(), 1) << "merging comes back on after a rebuild";
+
+    // A failed load pauses too and leaves merging off.
+    EXPECT_EQ(core.SetFore((dir / "missing.png").c_str()), E_FAIL);
+    ASSERT_EQ(pauses.size(), 2u);
+    EXPECT_EQ(pauses[1].mergeDuring, 0);
+    EXPECT_EQ(core.MergeFore(), 0);
 }
 
 } // namespace

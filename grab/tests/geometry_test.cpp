@@ -11,6 +11,7 @@ struct GeometryCase {
     std::int32_t width, height;
     SubType type;
     std::int32_t imageWidth, imageHeight, stride, imageSize, bitCount;
+    std::uint32_t compression = 0;
 };
 
 class GeometryTest : public ::testing::TestWithParam<GeometryCase> { };
@@ -26,14 +27,15 @@ TEST_P(GeometryTest, DerivedFromFormat)
     EXPECT_EQ(g.ImageSize, c.imageSize);
     EXPECT_EQ(g.BitCount, c.bitCount);
 
-    // The header a bitmap file of the copy carries: bottom-up, plain RGB.
+    // The header a bitmap file of the copy carries: bottom-up, plain RGB but
+    // for 5:6:5, which is laid out by colour masks.
     const BitmapInfoHeader h = g.InfoHeader();
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, c.imageWidth);
     EXPECT_EQ(h.biHeight, c.imageHeight);
     EXPECT_EQ(h.biPlanes, 1);
     EXPECT_EQ(h.biBitCount, c.bitCount);
-    EXPECT_EQ(h.biCompression, 0u);
+    EXPECT_EQ(h.biCompression, c.compression);
     EXPECT_EQ(h.biSizeImage, static_cast<std::uint32_t>(c.imageSize));
 }
 
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, GeometryTest,
         // Rows padded to 4 bytes: the 24-bit stride, and copies that hold the padding.
         GeometryCase {642, 480, SubType::Rgb24, 642, 480, 1928, 1928 * 480, 24},
         // 16-bit: the stride stays the 24-bit one.
-        GeometryCase {320, 240, SubType::Rgb565, 320, 240, 960, 153600, 16},
+        GeometryCase {320, 240, SubType::Rgb565, 320, 240, 960, 153600, 16, kBiBitfields},
         GeometryCase {321, 240, SubType::Rgb555, 321, 240, 964, 644 * 240, 16},
         GeometryCase {640, 480, SubType::Rgb32, 640, 480, 1920, 1228800, 32}));
 

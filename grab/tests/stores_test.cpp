@@ -226,7 +226,7 @@ TEST(TakingImage, MirroredAboutTheMiddleColumn)
     std::mt19937 rng(10);
     picture.FillRandom(rng);
     WriteFile(dir / "take.dat", PrepareTaking(picture.memory()));
-    for (const PixelKernels* k : {&ScalarKernels(), &BestKernels()}) {
+    for (const PixelKernels* k : SupportedKernels()) {
         GrabCore::Options o;
         o.kernels = k;
         GrabCore core(o);
