@@ -33,19 +33,6 @@ bool turnsSideways(QImageIOHandler::Transformations t)
     return t.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-// size fitted into box, aspect ratio kept, each side at least one pixel.
-QSize fitted(QSize size, QSize box)
-{
-    if (size.width() <= box.width() && size.height() <= box.height())
-        return size;
-    QSize out;
-    if (qint64(size.width()) * box.height() >= qint64(size.height()) * box.width())
-        out = QSize(box.width(), qRound(double(size.height()) * box.width() / size.width()));
-    else
-        out = QSize(qRound(double(size.width()) * box.height() / size.height()), box.height());
-    return out.expandedTo(QSize(1, 1));
-}
-
 void prepare(QImageReader& reader, const QString& path)
 {
     reader.setFileName(path);
@@ -78,7 +65,7 @@ QImage decode(const QString& path, QSize box, QString* error)
     if (wantBox && stored.isValid()) {
         const bool sideways = turnsSideways(reader.transformation());
         const QSize shown = sideways ? stored.transposed() : stored;
-        const QSize target = fitted(shown, box);
+        const QSize target = fittedSize(shown, box);
         if (target != shown)
             reader.setScaledSize(sideways ? target.transposed() : target);
     }
@@ -92,7 +79,7 @@ QImage decode(const QString& path, QSize box, QString* error)
         return {};
     }
     if (wantBox && !stored.isValid()) {
-        const QSize target = fitted(image.size(), box);
+        const QSize target = fittedSize(image.size(), box);
         if (target != image.size())
             image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -153,6 +140,20 @@ QByteArray encodeBmp(const QImage& rgb32)
 }
 
 } // namespace
+
+QSize fittedSize(QSize size, QSize box)
+{
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    if (size.width() <= box.width() && size.height() <= box.height())
+        return size;
+    QSize out;
+    if (qint64(size.width()) * box.height() >= qint64(size.height()) * box.width())
+        out = QSize(box.width(), qRound(double(size.height()) * box.width() / size.width()));
+    else
+        out = QSize(qRound(double(size.width()) * box.height() / size.height()), box.height());
+    return out.expandedTo(QSize(1, 1));
+}
 
 QImage opaqueImage(const QImage& image)
 {

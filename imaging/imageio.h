@@ -22,6 +22,11 @@ QImage loadImage(const QString& path, QString* error = nullptr);
 // invalid or empty box decodes the whole picture.
 QImage loadScaled(const QString& path, QSize box, QString* error = nullptr);
 
+// size fitted into box: aspect ratio kept, rounded to whole pixels, each
+// side at least one pixel, never enlarged (the size loadScaled gives).
+// Invalid for an empty or invalid size.
+QSize fittedSize(QSize size, QSize box);
+
 // The size the picture at path will have once loaded (orientation applied),
 // read from its header without decoding; an invalid size when unreadable.
 QSize imageSize(const QString& path);

@@ -20,21 +20,6 @@ namespace {
 // An EXIF block lives in the first segments; 128 KB hold the largest one.
 constexpr qint64 kHeadBytes = 128 * 1024;
 
-QSize fittedInto(QSize size, QSize box)
-{
-    if (!size.isValid() || size.isEmpty())
-        return {};
-    if (size.width() <= box.width() && size.height() <= box.height())
-        return size;
-    // Rounded as the scaled decoder rounds, so both ways give one size.
-    QSize out;
-    if (qint64(size.width()) * box.height() >= qint64(size.height()) * box.width())
-        out = QSize(box.width(), qRound(double(size.height()) * box.width() / size.width()));
-    else
-        out = QSize(qRound(double(size.width()) * box.height() / size.height()), box.height());
-    return out.expandedTo(QSize(1, 1));
-}
-
 // Reads the TIFF structure inside an APP1 "Exif" segment with bounds checks.
 class TiffReader {
 public:
@@ -140,7 +125,7 @@ QImage exifThumbnail(const QByteArray& head, QSize box, QSize pictureSize)
             if (!thumb.loadFromData(tiff.data() + offset, int(bytes), "JPEG"))
                 return {};
             thumb = oriented(thumb, orientation);
-            const QSize target = fittedInto(pictureSize, box);
+            const QSize target = fittedSize(pictureSize, box);
             if (thumb.width() < target.width() || thumb.height() < target.height())
                 return {};
             // A thumbnail padded to another shape would show bars.
