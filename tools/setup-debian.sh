@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdg-utils fonts-noto-cjk fonts-liberation
   python3 python3-pyftpdlib
+  qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
+  libsodium-dev libzip-dev postgresql
 )
 
 missing=()
