@@ -13,6 +13,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+
+// Readable QStrings in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace albumd::test {
 
