@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth xdg-utils fonts-noto-cjk fonts-liberation
   python3 python3-pyftpdlib
   qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
-  libsodium-dev libzip-dev postgresql
+  libsodium-dev libzip-dev postgresql curl
 )
 
 missing=()
