@@ -328,12 +328,17 @@ namespace {
                 seen.insert(s);
                 photos.append({0, f, s});
             }
-            QString token;
-            const Store::Result result = server_->store()->registerPhotos(
-                account_->id, album->id, r.checkCode, newToken(), photos, &token);
-            if (result != Store::Result::Done)
-                return refuseRegistration("not stored");
-            reply(QStringLiteral("200 Token=") + token);
+            Store::Registration registration;
+            registration.accountId = account_->id;
+            registration.albumId = album->id;
+            registration.checkCode = r.checkCode;
+            registration.newToken = newToken();
+            registration.photos = photos;
+            server_->queueRegistration(registration, this, [this](Store::Result result, const QString& token) {
+                if (result != Store::Result::Done)
+                    return refuseRegistration("not stored");
+                reply(QStringLiteral("200 Token=") + token);
+            });
         }
 
         AlbumServer* server_;
@@ -366,7 +371,10 @@ AlbumServer::~AlbumServer() = default;
 
 bool AlbumServer::listen(QString* error)
 {
-    server_.setMaxPendingConnections(256);
+    // Many booths may connect at the same moment; the default backlog of
+    // 50 drops connections that the kernel could have queued.
+    server_.setMaxPendingConnections(1024);
+    server_.setListenBacklogSize(1024);
     if (!server_.listen(settings_.address, settings_.albumPort)) {
         *error = QStringLiteral("album port %1: %2").arg(settings_.albumPort).arg(server_.errorString());
         return false;
@@ -391,6 +399,40 @@ void AlbumServer::accept()
         ++sessions_;
         auto* session = new AlbumSession(this, socket);
         connect(session, &QObject::destroyed, this, [this, address] { sessionEnded(address); });
+    }
+}
+
+void AlbumServer::queueRegistration(const Store::Registration& registration, QObject* context, RegistrationDone done)
+{
+    pending_.append({registration, context, std::move(done)});
+    if (!writeQueued_) {
+        writeQueued_ = true;
+        QMetaObject::invokeMethod(this, &AlbumServer::writeRegistrations, Qt::QueuedConnection);
+    }
+}
+
+void AlbumServer::writeRegistrations()
+{
+    // At most kBatch per transaction, so that other booths' requests are
+    // answered between two batches.
+    constexpr qsizetype kBatch = 32;
+    writeQueued_ = false;
+    QList<Pending> work = pending_.mid(0, kBatch);
+    pending_.remove(0, work.size());
+    if (!pending_.isEmpty()) {
+        writeQueued_ = true;
+        QMetaObject::invokeMethod(this, &AlbumServer::writeRegistrations, Qt::QueuedConnection);
+    }
+    QList<Store::Registration> batch;
+    batch.reserve(work.size());
+    for (const Pending& p : work)
+        batch.append(p.registration);
+    store_->registerBatch(batch);
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        // A booth that went away meanwhile gets no reply; its photos are
+        // registered all the same.
+        if (work[i].context)
+            work[i].done(batch[i].result, batch[i].token);
     }
 }
 

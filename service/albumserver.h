@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
+#include <functional>
 
 class QTcpSocket;
 
@@ -69,7 +70,22 @@ public:
 
     int connectionCount() const { return sessions_; }
 
+    // Registrations that arrive while the last batch is written are
+    // written together, in one transaction, once control returns to the
+    // event loop; done runs with each one's result.
+    using RegistrationDone = std::function<void(Store::Result, const QString& token)>;
+    void queueRegistration(const Store::Registration& registration, QObject* context, RegistrationDone done);
+
 private:
+    void writeRegistrations();
+    struct Pending {
+        Store::Registration registration;
+        QPointer<QObject> context;
+        RegistrationDone done;
+    };
+    QList<Pending> pending_;
+    bool writeQueued_ = false;
+
     void accept();
     void sessionEnded(const QHostAddress& address);
 

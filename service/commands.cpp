@@ -28,11 +28,11 @@ bool Service::start(QString* error)
         *error = QStringLiteral("libsodium cannot be initialised");
         return false;
     }
-    storage_ = std::make_unique<PhotoStorage>(settings_.storageFolder);
     if (!QDir().mkpath(settings_.storageFolder)) {
         *error = QStringLiteral("cannot create the storage folder %1").arg(settings_.storageFolder);
         return false;
     }
+    storage_ = std::make_unique<PhotoStorage>(settings_.storageFolder);
     store_ = std::make_unique<Store>(settings_.database, QStringLiteral("albumd-main"));
     if (!store_->open(error))
         return false;

@@ -3,7 +3,9 @@
 #include "names.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace albumd {
 
@@ -42,18 +44,24 @@ bool PhotoStorage::ensureAccountFolder(const QString& accountName) const
 
 QString PhotoStorage::locate(const QString& accountName, const QString& fileName) const
 {
+    // Both names are single path components without separators or "..",
+    // and neither the folder nor the file may be a symbolic link, so the
+    // path stays below the root without resolving it (one lstat each: this
+    // runs for every photo a booth registers).
     if (!isPhotoFileName(fileName))
         return {};
-    const QString canonicalRoot = QFileInfo(root_).canonicalFilePath();
-    if (canonicalRoot.isEmpty())
-        return {};
+    auto kind = [](const QString& path) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return 0;
+        return S_ISREG(st.st_mode) ? 1 : S_ISDIR(st.st_mode) ? 2 : 0;
+    };
     if (isAccountName(accountName)) {
-        const QFileInfo folder(root_ + QLatin1Char('/') + accountName);
         const QString inAccount = accountName + QLatin1Char('/') + fileName;
-        if (!folder.isSymLink() && isRegularFileInside(root_ + QLatin1Char('/') + inAccount, canonicalRoot))
+        if (kind(root_ + QLatin1Char('/') + accountName) == 2 && kind(root_ + QLatin1Char('/') + inAccount) == 1)
             return inAccount;
     }
-    if (isRegularFileInside(root_ + QLatin1Char('/') + fileName, canonicalRoot))
+    if (kind(root_ + QLatin1Char('/') + fileName) == 1)
         return fileName;
     return {};
 }

@@ -279,73 +279,104 @@ qint64 Store::makeAlbum(qint64 accountId, const QString& name, const QByteArray&
 Store::Result Store::registerPhotos(qint64 accountId, qint64 albumId, const QString& checkCode,
     const QString& newToken, const QList<Photo>& photos, QString* token)
 {
+    QList<Registration> batch {{accountId, albumId, checkCode, newToken, photos}};
+    registerBatch(batch);
+    *token = batch[0].token;
+    return batch[0].result;
+}
+
+void Store::registerBatch(QList<Registration>& batch)
+{
     QSqlDatabase db = QSqlDatabase::database(connection_);
-    // A second service racing for the same query code loses the insert of
-    // the upload and finds the winner's row on its second round.
-    for (int round = 0; round < 2; ++round) {
-        if (!db.transaction())
-            return Result::Failed;
-        QSqlQuery q(db);
-        auto rollback = [&](Result r) {
-            db.rollback();
-            return r;
-        };
-        q.prepare(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
-        q.addBindValue(checkCode);
-        if (!exec(q, "upload"))
-            return rollback(Result::Failed);
-        qint64 uploadId = 0;
-        if (q.next()) {
-            if (q.value(1).toLongLong() != accountId)
-                return rollback(Result::Refused);
-            uploadId = q.value(0).toLongLong();
-            *token = q.value(2).toString();
-        } else {
-            q.prepare(QStringLiteral("INSERT INTO uploads (account_id, album_id, check_code, token, created)"
-                                     " VALUES (?, ?, ?, ?, ?) RETURNING id"));
-            q.addBindValue(accountId);
-            q.addBindValue(albumId);
-            q.addBindValue(checkCode);
-            q.addBindValue(newToken);
-            q.addBindValue(QDateTime::currentSecsSinceEpoch());
-            if (!q.exec() || !q.next()) {
-                db.rollback();
-                continue;
+    for (Registration& r : batch)
+        r.result = Result::Failed;
+    if (!db.transaction())
+        return;
+    QSqlQuery q(db);
+    for (Registration& r : batch) {
+        // A second service racing for the same query code loses the insert
+        // of the upload and finds the winner's row on the second round.
+        for (int round = 0; round < 2; ++round) {
+            if (!q.exec(QStringLiteral("SAVEPOINT registration")))
+                break;
+            const Step step = registerOne(r);
+            if (step == Step::Done) {
+                q.exec(QStringLiteral("RELEASE SAVEPOINT registration"));
+                r.result = Result::Done;
+                break;
             }
-            uploadId = q.value(0).toLongLong();
-            *token = newToken;
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT registration"));
+            q.exec(QStringLiteral("RELEASE SAVEPOINT registration"));
+            r.token.clear();
+            r.result = step == Step::Refused ? Result::Refused : Result::Failed;
+            if (step != Step::Retry)
+                break;
         }
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM photos WHERE upload_id = ?"));
-        q.addBindValue(uploadId);
-        if (!exec(q, "photo count") || !q.next())
-            return rollback(Result::Failed);
-        int position = q.value(0).toInt();
-        QSqlQuery owner(db);
-        owner.prepare(QStringLiteral("SELECT upload_id FROM photos WHERE full_name = ?"));
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral(
-            "INSERT INTO photos (upload_id, position, full_name, small_name) VALUES (?, ?, ?, ?)"));
-        for (const Photo& p : photos) {
-            owner.addBindValue(p.full);
-            if (!exec(owner, "photo owner"))
-                return rollback(Result::Failed);
-            if (owner.next()) {
-                if (owner.value(0).toLongLong() != uploadId)
-                    return rollback(Result::Refused);
-                continue;
-            }
-            insert.addBindValue(uploadId);
-            insert.addBindValue(position++);
-            insert.addBindValue(p.full);
-            insert.addBindValue(p.small);
-            if (!exec(insert, "photo"))
-                return rollback(Result::Refused);
-        }
-        if (!db.commit())
-            return rollback(Result::Failed);
-        return Result::Done;
     }
-    return Result::Failed;
+    if (!db.commit()) {
+        qWarning("albumd: database: commit of %lld registrations failed: %s", qlonglong(batch.size()),
+            qPrintable(db.lastError().text()));
+        db.rollback();
+        for (Registration& r : batch) {
+            if (r.result == Result::Done)
+                r.result = Result::Failed;
+        }
+    }
+}
+
+Store::Step Store::registerOne(Registration& r)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
+    q.addBindValue(r.checkCode);
+    if (!exec(q, "upload"))
+        return Step::Failed;
+    qint64 uploadId = 0;
+    if (q.next()) {
+        if (q.value(1).toLongLong() != r.accountId)
+            return Step::Refused;
+        uploadId = q.value(0).toLongLong();
+        r.token = q.value(2).toString();
+    } else {
+        q.prepare(QStringLiteral("INSERT INTO uploads (account_id, album_id, check_code, token, created)"
+                                 " VALUES (?, ?, ?, ?, ?) RETURNING id"));
+        q.addBindValue(r.accountId);
+        q.addBindValue(r.albumId);
+        q.addBindValue(r.checkCode);
+        q.addBindValue(r.newToken);
+        q.addBindValue(QDateTime::currentSecsSinceEpoch());
+        if (!q.exec() || !q.next())
+            return Step::Retry;
+        uploadId = q.value(0).toLongLong();
+        r.token = r.newToken;
+    }
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM photos WHERE upload_id = ?"));
+    q.addBindValue(uploadId);
+    if (!exec(q, "photo count") || !q.next())
+        return Step::Failed;
+    int position = q.value(0).toInt();
+    QSqlQuery owner(db);
+    owner.prepare(QStringLiteral("SELECT upload_id FROM photos WHERE full_name = ?"));
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO photos (upload_id, position, full_name, small_name) VALUES (?, ?, ?, ?)"));
+    for (const Photo& p : r.photos) {
+        owner.addBindValue(p.full);
+        if (!exec(owner, "photo owner"))
+            return Step::Failed;
+        if (owner.next()) {
+            if (owner.value(0).toLongLong() != uploadId)
+                return Step::Refused;
+            continue;
+        }
+        insert.addBindValue(uploadId);
+        insert.addBindValue(position++);
+        insert.addBindValue(p.full);
+        insert.addBindValue(p.small);
+        if (!exec(insert, "photo"))
+            return Step::Refused;
+    }
+    return Step::Done;
 }
 
 std::optional<Store::Upload> Store::uploadWhere(const QString& column, const QString& value)

@@ -84,6 +84,19 @@ public:
     Result registerPhotos(qint64 accountId, qint64 albumId, const QString& checkCode, const QString& newToken,
         const QList<Photo>& photos, QString* token);
 
+    // Several registrations in one transaction (one write to disk for all of
+    // them); each succeeds or is undone on its own.
+    struct Registration {
+        qint64 accountId = 0;
+        qint64 albumId = 0;
+        QString checkCode;
+        QString newToken;
+        QList<Photo> photos;
+        Result result = Result::Failed; // out
+        QString token; // out
+    };
+    void registerBatch(QList<Registration>& batch);
+
     std::optional<Upload> uploadByCode(const QString& checkCode);
     std::optional<Upload> uploadByToken(const QString& token);
     QList<Photo> photos(qint64 uploadId);
@@ -95,6 +108,8 @@ private:
     bool migrate(QString* error);
     bool exec(QSqlQuery& q, const char* what);
     std::optional<Upload> uploadWhere(const QString& column, const QString& value);
+    enum class Step { Done, Refused, Failed, Retry };
+    Step registerOne(Registration& r);
 
     DatabaseSettings settings_;
     QString connection_;
