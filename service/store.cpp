@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QVariant>
 
 namespace albumd {
@@ -51,10 +52,32 @@ Store::Store(const DatabaseSettings& settings, const QString& connectionName)
 
 Store::~Store()
 {
+    statements_.clear();
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_, false).close();
         QSqlDatabase::removeDatabase(connection_);
     }
+}
+
+namespace {
+    // Ends a reused statement's result set when the caller is done with it.
+    struct Finished {
+        QSqlQuery& q;
+        ~Finished() { q.finish(); }
+    };
+} // namespace
+
+QSqlQuery& Store::prepared(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        QSqlQuery q(QSqlDatabase::database(connection_));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            qWarning("albumd: database: cannot prepare %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        it = statements_.insert(sql, q);
+    }
+    return *it;
 }
 
 bool Store::exec(QSqlQuery& q, const char* what)
@@ -202,9 +225,9 @@ Store::Result Store::createAccount(const QString& name, const QByteArray& passwo
 
 std::optional<Store::Account> Store::account(const QString& name)
 {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
+    QSqlQuery& q = prepared(QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
                              " JOIN albums b ON b.account_id = a.id AND b.is_default = 1 WHERE a.name_key = ?"));
+    const Finished done {q};
     q.addBindValue(nameKey(name));
     if (!exec(q, "account") || !q.next())
         return std::nullopt;
@@ -213,9 +236,9 @@ std::optional<Store::Account> Store::account(const QString& name)
 
 std::optional<Store::Account> Store::accountById(qint64 id)
 {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
+    QSqlQuery& q = prepared(QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
                              " JOIN albums b ON b.account_id = a.id AND b.is_default = 1 WHERE a.id = ?"));
+    const Finished done {q};
     q.addBindValue(id);
     if (!exec(q, "account") || !q.next())
         return std::nullopt;
@@ -224,8 +247,8 @@ std::optional<Store::Account> Store::accountById(qint64 id)
 
 int Store::uploadCount(qint64 accountId)
 {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM uploads WHERE account_id = ?"));
+    QSqlQuery& q = prepared(QStringLiteral("SELECT COUNT(*) FROM uploads WHERE account_id = ?"));
+    const Finished done {q};
     q.addBindValue(accountId);
     if (!exec(q, "upload count") || !q.next())
         return 0;
@@ -235,10 +258,9 @@ int Store::uploadCount(qint64 accountId)
 QList<Store::Album> Store::albums(qint64 accountId)
 {
     QList<Album> list;
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums"
+    QSqlQuery& q = prepared(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums"
                              " WHERE account_id = ? ORDER BY is_default DESC, id"));
+    const Finished done {q};
     q.addBindValue(accountId);
     if (!exec(q, "albums"))
         return list;
@@ -250,8 +272,8 @@ QList<Store::Album> Store::albums(qint64 accountId)
 
 std::optional<Store::Album> Store::album(qint64 id)
 {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums WHERE id = ?"));
+    QSqlQuery& q = prepared(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums WHERE id = ?"));
+    const Finished done {q};
     q.addBindValue(id);
     if (!exec(q, "album") || !q.next())
         return std::nullopt;
@@ -326,67 +348,90 @@ void Store::registerBatch(QList<Registration>& batch)
 
 Store::Step Store::registerOne(Registration& r)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
-    q.addBindValue(r.checkCode);
-    if (!exec(q, "upload"))
+    QSqlQuery* q = &prepared(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
+    const Finished done1 {*q};
+    q->addBindValue(r.checkCode);
+    if (!exec(*q, "upload"))
         return Step::Failed;
     qint64 uploadId = 0;
-    if (q.next()) {
-        if (q.value(1).toLongLong() != r.accountId)
+    if (q->next()) {
+        if (q->value(1).toLongLong() != r.accountId)
             return Step::Refused;
-        uploadId = q.value(0).toLongLong();
-        r.token = q.value(2).toString();
+        uploadId = q->value(0).toLongLong();
+        r.token = q->value(2).toString();
     } else {
-        q.prepare(QStringLiteral("INSERT INTO uploads (account_id, album_id, check_code, token, created)"
-                                 " VALUES (?, ?, ?, ?, ?) RETURNING id"));
-        q.addBindValue(r.accountId);
-        q.addBindValue(r.albumId);
-        q.addBindValue(r.checkCode);
-        q.addBindValue(r.newToken);
-        q.addBindValue(QDateTime::currentSecsSinceEpoch());
-        if (!q.exec() || !q.next())
+        q = &prepared(QStringLiteral("INSERT INTO uploads (account_id, album_id, check_code, token, created)"
+                                     " VALUES (?, ?, ?, ?, ?) RETURNING id"));
+        const Finished done2 {*q};
+        q->addBindValue(r.accountId);
+        q->addBindValue(r.albumId);
+        q->addBindValue(r.checkCode);
+        q->addBindValue(r.newToken);
+        q->addBindValue(QDateTime::currentSecsSinceEpoch());
+        if (!q->exec() || !q->next())
             return Step::Retry;
-        uploadId = q.value(0).toLongLong();
+        uploadId = q->value(0).toLongLong();
         r.token = r.newToken;
     }
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM photos WHERE upload_id = ?"));
-    q.addBindValue(uploadId);
-    if (!exec(q, "photo count") || !q.next())
+    q = &prepared(QStringLiteral("SELECT COUNT(*) FROM photos WHERE upload_id = ?"));
+    const Finished done3 {*q};
+    q->addBindValue(uploadId);
+    if (!exec(*q, "photo count") || !q->next())
         return Step::Failed;
-    int position = q.value(0).toInt();
-    QSqlQuery owner(db);
-    owner.prepare(QStringLiteral("SELECT upload_id FROM photos WHERE full_name = ?"));
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO photos (upload_id, position, full_name, small_name) VALUES (?, ?, ?, ?)"));
+    int position = q->value(0).toInt();
+    if (r.photos.isEmpty())
+        return Step::Done;
+    // One query for the owners of all files and one insert for the new ones
+    // (a round trip each, which counts with a database server).
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < r.photos.size(); ++i)
+        marks += QStringLiteral(", ?");
+    QSqlQuery& owners = prepared(QStringLiteral("SELECT full_name, upload_id FROM photos WHERE full_name IN (%1)").arg(marks));
+    const Finished done4 {owners};
+    for (const Photo& p : r.photos)
+        owners.addBindValue(p.full);
+    if (!exec(owners, "photo owners"))
+        return Step::Failed;
+    QSet<QString> known;
+    while (owners.next()) {
+        if (owners.value(1).toLongLong() != uploadId)
+            return Step::Refused;
+        known.insert(owners.value(0).toString());
+    }
+    QList<const Photo*> fresh;
     for (const Photo& p : r.photos) {
-        owner.addBindValue(p.full);
-        if (!exec(owner, "photo owner"))
-            return Step::Failed;
-        if (owner.next()) {
-            if (owner.value(0).toLongLong() != uploadId)
-                return Step::Refused;
-            continue;
+        if (!known.contains(p.full)) {
+            known.insert(p.full);
+            fresh.append(&p);
         }
+    }
+    if (fresh.isEmpty())
+        return Step::Done;
+    QString rows = QStringLiteral("(?, ?, ?, ?)");
+    for (qsizetype i = 1; i < fresh.size(); ++i)
+        rows += QStringLiteral(", (?, ?, ?, ?)");
+    QSqlQuery& insert
+        = prepared(QStringLiteral("INSERT INTO photos (upload_id, position, full_name, small_name) VALUES %1").arg(rows));
+    const Finished done5 {insert};
+    for (const Photo* p : fresh) {
         insert.addBindValue(uploadId);
         insert.addBindValue(position++);
-        insert.addBindValue(p.full);
-        insert.addBindValue(p.small);
-        if (!exec(insert, "photo"))
-            return Step::Refused;
+        insert.addBindValue(p->full);
+        insert.addBindValue(p->small);
     }
+    if (!exec(insert, "photos"))
+        return Step::Refused;
     return Step::Done;
 }
 
 std::optional<Store::Upload> Store::uploadWhere(const QString& column, const QString& value)
 {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT u.id, u.account_id, u.album_id, u.check_code, u.token, u.created, a.name, b.name,"
+    QSqlQuery& q = prepared(QStringLiteral("SELECT u.id, u.account_id, u.album_id, u.check_code, u.token, u.created, a.name, b.name,"
                              " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
                              " FROM uploads u JOIN accounts a ON a.id = u.account_id"
                              " JOIN albums b ON b.id = u.album_id WHERE u.%1 = ?")
                   .arg(column));
+    const Finished done {q};
     q.addBindValue(value);
     if (!exec(q, "upload") || !q.next())
         return std::nullopt;
@@ -408,9 +453,8 @@ std::optional<Store::Upload> Store::uploadByToken(const QString& token)
 QList<Store::Photo> Store::photos(qint64 uploadId)
 {
     QList<Photo> list;
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? ORDER BY position"));
+    QSqlQuery& q = prepared(QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? ORDER BY position"));
+    const Finished done {q};
     q.addBindValue(uploadId);
     if (!exec(q, "photos"))
         return list;
@@ -421,8 +465,8 @@ QList<Store::Photo> Store::photos(qint64 uploadId)
 
 std::optional<Store::Photo> Store::photo(qint64 uploadId, qint64 photoId)
 {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? AND id = ?"));
+    QSqlQuery& q = prepared(QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? AND id = ?"));
+    const Finished done {q};
     q.addBindValue(uploadId);
     q.addBindValue(photoId);
     if (!exec(q, "photo") || !q.next())

@@ -9,11 +9,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QSqlQuery>
 #include <QList>
 #include <QString>
 #include <optional>
 
-class QSqlQuery;
 
 namespace albumd {
 
@@ -106,6 +107,9 @@ public:
 
 private:
     bool migrate(QString* error);
+    // The prepared statement of this text, prepared once per connection
+    // (preparing costs round trips to a database server).
+    QSqlQuery& prepared(const QString& sql);
     bool exec(QSqlQuery& q, const char* what);
     std::optional<Upload> uploadWhere(const QString& column, const QString& value);
     enum class Step { Done, Refused, Failed, Retry };
@@ -115,6 +119,7 @@ private:
     QString connection_;
     bool postgres_ = false;
     QByteArray siteKey_;
+    QHash<QString, QSqlQuery> statements_;
 };
 
 } // namespace albumd
