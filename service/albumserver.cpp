@@ -319,9 +319,17 @@ namespace {
                 return refuseRegistration("no photo");
             QList<Store::Photo> photos;
             QSet<QString> seen;
+            // The booth names the account's FTP folder as the customer typed
+            // the name, which may differ from the account's in letter case
+            // only (no other account can have that name).
+            auto locate = [this, &r](const QString& file) {
+                const QString found = server_->storage()->locate(r.user, file);
+                return found.isEmpty() && r.user != account_->name ? server_->storage()->locate(account_->name, file)
+                                                                   : found;
+            };
             for (const auto& [full, small] : r.photos) {
-                const QString f = server_->storage()->locate(account_->name, full);
-                const QString s = server_->storage()->locate(account_->name, small);
+                const QString f = locate(full);
+                const QString s = locate(small);
                 if (f.isEmpty() || s.isEmpty() || f == s || seen.contains(f) || seen.contains(s))
                     return refuseRegistration("file missing or named twice");
                 seen.insert(f);

@@ -186,6 +186,21 @@ TEST_F(ProtocolTest, RegistrationChecksEveryFileAndAnswersWithAToken)
     EXPECT_EQ(proto::uploadAccount(signIn(again))->counter, QStringLiteral("0001"));
 }
 
+TEST_F(ProtocolTest, AnAccountTypedInOtherLetterCaseFindsItsFiles)
+{
+    // The booth makes the FTP folder with the name as the customer typed it.
+    sandbox_.putPhoto(QStringLiteral("ALICE/qa1.jpg"));
+    sandbox_.putPhoto(QStringLiteral("ALICE/qa10.jpg"));
+    start();
+    test::BoothClient c;
+    const QString reply = signIn(c, QStringLiteral("ALICE"));
+    ASSERT_EQ(proto::replyCode(reply), QStringLiteral("666"));
+    const QString userBlock = proto::uploadAccount(reply)->userBlock;
+    const QString accepted = c.request(
+        proto::registerRequest(code(alice_), userBlock, QStringLiteral("ALICE"), QStringLiteral("qa1.jpg*qa10.jpg?")));
+    EXPECT_TRUE(accepted.startsWith(QStringLiteral("200 Token="))) << accepted.toStdString();
+}
+
 TEST_F(ProtocolTest, BadInputIsRefusedWithoutHarmingOtherConnections)
 {
     start();
