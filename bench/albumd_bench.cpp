@@ -31,7 +31,9 @@ namespace {
 
 namespace proto = kf::album;
 // ALBUMD_BENCH_SESSIONS overrides the number of booths (for looking at one alone).
-const int kSessions = qEnvironmentVariableIsSet("ALBUMD_BENCH_SESSIONS") ? qEnvironmentVariableIntValue("ALBUMD_BENCH_SESSIONS") : 200;
+const int kSessions = qEnvironmentVariableIsSet("ALBUMD_BENCH_SESSIONS")
+    ? qEnvironmentVariableIntValue("ALBUMD_BENCH_SESSIONS")
+    : 200;
 constexpr int kPhotos = 15;
 constexpr int kRounds = 4;
 
@@ -68,7 +70,8 @@ public:
         QFile ini(dir_.filePath(QStringLiteral("albumd.ini")));
         ini.open(QIODevice::WriteOnly);
         // All booths come from 127.0.0.1 here.
-        ini.write((albumd::settingsText(s) + QStringLiteral("\n[limits]\nconnectionsperaddress=1000\n")).toUtf8());
+        ini.write(
+            (albumd::settingsText(s) + QStringLiteral("\n[limits]\nconnectionsperaddress=1000\n")).toUtf8());
         ini.close();
 
         albumd::Store store(s.database, QStringLiteral("bench-setup"));
@@ -84,7 +87,8 @@ public:
             ids_.append(store.account(name)->id);
             // A file belongs to one upload: every round sends new ones.
             for (int p = 0; p < kPhotos * kRounds; ++p) {
-                for (const QString& file : {QStringLiteral("p%1a.jpg").arg(p), QStringLiteral("p%1a%1.jpg").arg(p)}) {
+                for (const QString& file :
+                    {QStringLiteral("p%1a.jpg").arg(p), QStringLiteral("p%1a%1.jpg").arg(p)}) {
                     QFile f(QStringLiteral("%1/%2/%3").arg(s.storageFolder, name, file));
                     f.open(QIODevice::WriteOnly);
                     f.write("\xff\xd8 bench photo \xff\xd9");
@@ -104,7 +108,8 @@ public:
             photos.append({0, full, small});
         }
         store.registerPhotos(ids_[0], store.account(QStringLiteral("booth0"))->defaultAlbum,
-            QStringLiteral("99991231235959") + QString::number(ids_[0]), albumd::newToken(), photos, &pageToken_);
+            QStringLiteral("99991231235959") + QString::number(ids_[0]), albumd::newToken(), photos,
+            &pageToken_);
     }
 
     ~Fixture()
@@ -119,9 +124,11 @@ public:
         stopService();
         process_ = std::make_unique<QProcess>();
         // The service's log, for a look after a run.
-        process_->setStandardErrorFile(QDir::temp().filePath(QStringLiteral("albumd-bench.log")), QIODevice::Append);
+        process_->setStandardErrorFile(
+            QDir::temp().filePath(QStringLiteral("albumd-bench.log")), QIODevice::Append);
         process_->start(QStringLiteral(ALBUMD_PATH),
-            {QStringLiteral("serve"), QStringLiteral("--config"), dir_.filePath(QStringLiteral("albumd.ini"))});
+            {QStringLiteral("serve"), QStringLiteral("--config"),
+                dir_.filePath(QStringLiteral("albumd.ini"))});
         static const QRegularExpression ports(QStringLiteral("album port (\\d+), web port (\\d+)"));
         QString out;
         for (int i = 0; i < 200 && !ports.match(out).hasMatch(); ++i) {
@@ -130,7 +137,8 @@ public:
         }
         const auto m = ports.match(out);
         if (!m.hasMatch())
-            qFatal("albumd did not start: %s", qPrintable(out + QString::fromUtf8(process_->readAllStandardError())));
+            qFatal("albumd did not start: %s",
+                qPrintable(out + QString::fromUtf8(process_->readAllStandardError())));
         albumPort_ = quint16(m.captured(1).toUInt());
         httpPort_ = quint16(m.captured(2).toUInt());
     }
@@ -193,7 +201,8 @@ private:
             samples_->append({clock_.nsecsElapsed() / 1e6, step_});
         switch (step_++) {
         case 0: // greeting
-            return send(proto::signInRequest(QStringLiteral("booth%1").arg(index_), QStringLiteral("booth1234")));
+            return send(
+                proto::signInRequest(QStringLiteral("booth%1").arg(index_), QStringLiteral("booth1234")));
         case 1:
             if (proto::replyCode(reply) != QLatin1String("666"))
                 return fail(reply);
@@ -206,8 +215,8 @@ private:
             for (int p = kPhotos * (round_ - 1); p < kPhotos * round_; ++p)
                 photos.append({QStringLiteral("p%1a.jpg").arg(p), QStringLiteral("p%1a%1.jpg").arg(p)});
             const QString stamp = QStringLiteral("2026%1").arg(round_, 10, 10, QLatin1Char('0'));
-            return send(proto::registerRequest(
-                stamp + userId_, block_, QStringLiteral("booth%1").arg(index_), proto::registrationBatches(photos)[0]));
+            return send(proto::registerRequest(stamp + userId_, block_, QStringLiteral("booth%1").arg(index_),
+                proto::registrationBatches(photos)[0]));
         }
         case 4:
             if (!reply.startsWith(QLatin1String("200")))
@@ -327,7 +336,8 @@ void UploadPage60(benchmark::State& state)
         while ((need < 0 || page.size() < need) && socket.waitForReadyRead(5000)) {
             page += socket.readAll();
             const qsizetype end = page.indexOf("\r\n\r\n");
-            static const QRegularExpression length(QStringLiteral("Content-Length: (\\d+)"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression length(
+                QStringLiteral("Content-Length: (\\d+)"), QRegularExpression::CaseInsensitiveOption);
             const auto m = length.match(QString::fromLatin1(page.left(end)));
             if (end >= 0 && m.hasMatch())
                 need = end + 4 + m.captured(1).toLongLong();

@@ -56,7 +56,8 @@ class AlbumServer : public QObject {
 public:
     static constexpr int kIncompleteMs = 2000;
 
-    AlbumServer(const Settings& settings, Store* store, const PhotoStorage* storage, QObject* parent = nullptr);
+    AlbumServer(
+        const Settings& settings, Store* store, const PhotoStorage* storage, QObject* parent = nullptr);
     ~AlbumServer() override;
 
     // Listens on the settings' address and album port (0: any free port).

@@ -4,8 +4,8 @@
 #include "secrets.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 
 namespace albumd {
 
@@ -49,14 +49,22 @@ bool Service::start(QString* error)
     return true;
 }
 
-quint16 Service::albumPort() const { return albumServer_ ? albumServer_->port() : 0; }
+quint16 Service::albumPort() const
+{
+    return albumServer_ ? albumServer_->port() : 0;
+}
 
-quint16 Service::httpPort() const { return httpPort_; }
+quint16 Service::httpPort() const
+{
+    return httpPort_;
+}
 
-int addUser(Store* store, const PhotoStorage& storage, const QString& name, const QString& password, QString* error)
+int addUser(
+    Store* store, const PhotoStorage& storage, const QString& name, const QString& password, QString* error)
 {
     if (!isAccountName(name)) {
-        *error = QStringLiteral("not a valid account name (1 to 28 characters, no spaces or : / \\ * ? \" < > | =)");
+        *error = QStringLiteral(
+            "not a valid account name (1 to 28 characters, no spaces or : / \\ * ? \" < > | =)");
         return 2;
     }
     if (!isPassword(password)) {
@@ -85,22 +93,22 @@ int addUser(Store* store, const PhotoStorage& storage, const QString& name, cons
 
 namespace {
 
-    const char* const kUsage = "usage: albumd serve [--config FILE]\n"
-                               "       albumd add-user NAME PASSWORD [--config FILE]\n"
-                               "       albumd list-uploads [--since YYYY-MM-DD[THH:MM]] [--config FILE]\n";
+const char* const kUsage = "usage: albumd serve [--config FILE]\n"
+                           "       albumd add-user NAME PASSWORD [--config FILE]\n"
+                           "       albumd list-uploads [--since YYYY-MM-DD[THH:MM]] [--config FILE]\n";
 
-    // Takes "--name VALUE" out of args; false when the value is missing.
-    bool takeOption(QStringList& args, const QString& name, QString* value)
-    {
-        const qsizetype at = args.indexOf(name);
-        if (at < 0)
-            return true;
-        if (at + 1 >= args.size())
-            return false;
-        *value = args.at(at + 1);
-        args.remove(at, 2);
+// Takes "--name VALUE" out of args; false when the value is missing.
+bool takeOption(QStringList& args, const QString& name, QString* value)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
         return true;
-    }
+    if (at + 1 >= args.size())
+        return false;
+    *value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}
 
 } // namespace
 
@@ -109,8 +117,8 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QStringList args = arguments;
     QString config = QStringLiteral("albumd.ini");
     QString since;
-    if (!takeOption(args, QStringLiteral("--config"), &config) || !takeOption(args, QStringLiteral("--since"), &since)
-        || args.isEmpty()) {
+    if (!takeOption(args, QStringLiteral("--config"), &config)
+        || !takeOption(args, QStringLiteral("--since"), &since) || args.isEmpty()) {
         err << kUsage;
         return 2;
     }
@@ -139,7 +147,8 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
             err << "albumd: " << error << "\n";
             return 1;
         }
-        out << "albumd: album port " << service.albumPort() << ", web port " << service.httpPort() << Qt::endl;
+        out << "albumd: album port " << service.albumPort() << ", web port " << service.httpPort()
+            << Qt::endl;
         return QCoreApplication::exec();
     }
 
@@ -169,8 +178,8 @@ int runCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     out << "time\tquery code\taccount\talbum\tphotos\ttoken\n";
     for (const Store::Upload& u : store.uploadsSince(from)) {
-        out << u.created.toLocalTime().toString(Qt::ISODate) << '\t' << u.checkCode << '\t' << u.accountName << '\t'
-            << u.albumName << '\t' << u.photoCount << '\t' << u.token << '\n';
+        out << u.created.toLocalTime().toString(Qt::ISODate) << '\t' << u.checkCode << '\t' << u.accountName
+            << '\t' << u.albumName << '\t' << u.photoCount << '\t' << u.token << '\n';
     }
     return 0;
 }

@@ -47,8 +47,8 @@ private:
 
 // Creates an account with its storage folder. 0 on success, else an exit
 // code with the reason in error.
-int addUser(Store* store, const PhotoStorage& storage, const QString& name, const QString& password,
-    QString* error);
+int addUser(
+    Store* store, const PhotoStorage& storage, const QString& name, const QString& password, QString* error);
 
 // Runs one command line (without the program name). serve returns only when
 // the event loop ends.

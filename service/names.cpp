@@ -6,22 +6,22 @@ namespace albumd {
 
 namespace {
 
-    bool encodable(const QString& text)
-    {
-        QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-        (void)encoder.encode(text);
-        return !encoder.hasError();
-    }
+bool encodable(const QString& text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    (void)encoder.encode(text);
+    return !encoder.hasError();
+}
 
-    bool hasControl(const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Format
-                || c.isSurrogate() || c == QChar::ReplacementCharacter)
-                return true;
-        }
-        return false;
+bool hasControl(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Format
+            || c.isSurrogate() || c == QChar::ReplacementCharacter)
+            return true;
     }
+    return false;
+}
 
 } // namespace
 
@@ -45,11 +45,14 @@ bool isPassword(const QString& password)
 
 bool isAlbumName(const QString& name)
 {
-    return !name.trimmed().isEmpty() && name.size() <= 40 && !hasControl(name) && !name.contains(QLatin1Char(':'))
-        && encodable(name);
+    return !name.trimmed().isEmpty() && name.size() <= 40 && !hasControl(name)
+        && !name.contains(QLatin1Char(':')) && encodable(name);
 }
 
-bool isAlbumPassword(const QString& password) { return password.isEmpty() || isPassword(password); }
+bool isAlbumPassword(const QString& password)
+{
+    return password.isEmpty() || isPassword(password);
+}
 
 bool isPhotoFileName(const QString& name)
 {
@@ -63,6 +66,9 @@ bool isPhotoFileName(const QString& name)
     return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
 }
 
-QString nameKey(const QString& name) { return name.toCaseFolded(); }
+QString nameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
 
 } // namespace albumd

@@ -14,21 +14,9 @@ TEST(Names, AccountNames)
         const char* name;
         bool ok;
     } cases[] = {
-        {"alice", true},
-        {"张三", true},
-        {"o'brien;--", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"../etc", false},
-        {"a/b", false},
-        {"a\\b", false},
-        {"a:b", false},
-        {"a b", false},
-        {"a=b", false},
-        {"a\tb", false},
-        {"abcdefghijklmnopqrstuvwxyz12", true},
-        {"abcdefghijklmnopqrstuvwxyz123", false},
+        {"alice", true}, {"张三", true}, {"o'brien;--", true}, {"", false}, {".", false}, {"..", false},
+        {"../etc", false}, {"a/b", false}, {"a\\b", false}, {"a:b", false}, {"a b", false}, {"a=b", false},
+        {"a\tb", false}, {"abcdefghijklmnopqrstuvwxyz12", true}, {"abcdefghijklmnopqrstuvwxyz123", false},
         {"\xf0\x9f\x98\x80", false}, // not in GBK
     };
     for (const auto& c : cases)
@@ -45,7 +33,8 @@ TEST(Names, AlbumNamesAndPhotoFileNames)
     EXPECT_FALSE(isAlbumPassword(QStringLiteral("abc")));
 
     EXPECT_TRUE(isPhotoFileName(QStringLiteral("260101@0001a1234560003.jpg")));
-    for (const char* bad : {"../x.jpg", "a/b.jpg", "a\\b.jpg", ".hidden.jpg", "x.png", "a b.jpg", "a*b.jpg", ""})
+    for (const char* bad :
+        {"../x.jpg", "a/b.jpg", "a\\b.jpg", ".hidden.jpg", "x.png", "a b.jpg", "a*b.jpg", ""})
         EXPECT_FALSE(isPhotoFileName(QString::fromUtf8(bad))) << bad;
 }
 
@@ -65,14 +54,18 @@ TEST(PhotoStorage, FindsOnlyRegularFilesInTheAccountFolderOrRoot)
     touch(dir.filePath(QStringLiteral("alice/a.jpg")));
     touch(dir.filePath(QStringLiteral("root.jpg")));
     touch(outside.filePath(QStringLiteral("secret.jpg")));
-    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.jpg")), dir.filePath(QStringLiteral("alice/link.jpg"))));
+    ASSERT_TRUE(QFile::link(
+        outside.filePath(QStringLiteral("secret.jpg")), dir.filePath(QStringLiteral("alice/link.jpg"))));
 
-    EXPECT_EQ(storage.locate(QStringLiteral("alice"), QStringLiteral("a.jpg")), QStringLiteral("alice/a.jpg"));
-    EXPECT_EQ(storage.locate(QStringLiteral("alice"), QStringLiteral("root.jpg")), QStringLiteral("root.jpg"));
+    EXPECT_EQ(
+        storage.locate(QStringLiteral("alice"), QStringLiteral("a.jpg")), QStringLiteral("alice/a.jpg"));
+    EXPECT_EQ(
+        storage.locate(QStringLiteral("alice"), QStringLiteral("root.jpg")), QStringLiteral("root.jpg"));
     EXPECT_EQ(storage.locate(QStringLiteral("bob"), QStringLiteral("a.jpg")), QString());
     EXPECT_EQ(storage.locate(QStringLiteral("alice"), QStringLiteral("link.jpg")), QString());
     EXPECT_EQ(storage.locate(QStringLiteral("alice"), QStringLiteral("../alice/a.jpg")), QString());
-    EXPECT_EQ(storage.absolutePath(QStringLiteral("alice/a.jpg")), dir.filePath(QStringLiteral("alice/a.jpg")));
+    EXPECT_EQ(
+        storage.absolutePath(QStringLiteral("alice/a.jpg")), dir.filePath(QStringLiteral("alice/a.jpg")));
     EXPECT_EQ(storage.absolutePath(QStringLiteral("alice/../root.jpg")), QString());
     EXPECT_EQ(storage.absolutePath(QStringLiteral("alice/link.jpg")), QString());
 }

@@ -11,14 +11,14 @@ namespace albumd {
 
 namespace {
 
-    bool isRegularFileInside(const QString& path, const QString& root)
-    {
-        const QFileInfo info(path);
-        if (info.isSymLink() || !info.isFile())
-            return false;
-        const QString canonical = info.canonicalFilePath();
-        return canonical.startsWith(root + QLatin1Char('/'));
-    }
+bool isRegularFileInside(const QString& path, const QString& root)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.startsWith(root + QLatin1Char('/'));
+}
 
 } // namespace
 
@@ -58,7 +58,8 @@ QString PhotoStorage::locate(const QString& accountName, const QString& fileName
     };
     if (isAccountName(accountName)) {
         const QString inAccount = accountName + QLatin1Char('/') + fileName;
-        if (kind(root_ + QLatin1Char('/') + accountName) == 2 && kind(root_ + QLatin1Char('/') + inAccount) == 1)
+        if (kind(root_ + QLatin1Char('/') + accountName) == 2
+            && kind(root_ + QLatin1Char('/') + inAccount) == 1)
             return inAccount;
     }
     if (kind(root_ + QLatin1Char('/') + fileName) == 1)
@@ -69,7 +70,8 @@ QString PhotoStorage::locate(const QString& accountName, const QString& fileName
 QString PhotoStorage::absolutePath(const QString& relativePath) const
 {
     const QStringList parts = relativePath.split(QLatin1Char('/'));
-    if (parts.size() > 2 || !isPhotoFileName(parts.last()) || (parts.size() == 2 && !isAccountName(parts.first())))
+    if (parts.size() > 2 || !isPhotoFileName(parts.last())
+        || (parts.size() == 2 && !isAccountName(parts.first())))
         return {};
     const QString canonicalRoot = QFileInfo(root_).canonicalFilePath();
     const QString path = root_ + QLatin1Char('/') + relativePath;

@@ -5,8 +5,8 @@
 namespace albumd {
 
 namespace {
-    // Addresses remembered at most; beyond it the oldest records go first.
-    constexpr qsizetype kMaxAddresses = 100000;
+// Addresses remembered at most; beyond it the oldest records go first.
+constexpr qsizetype kMaxAddresses = 100000;
 } // namespace
 
 RateLimiter::RateLimiter(int allowed, qint64 windowMs, std::function<qint64()> now)

@@ -5,8 +5,8 @@
 namespace albumd {
 
 namespace {
-    constexpr unsigned long long kOps = 2;
-    constexpr size_t kMemory = 19u << 20;
+constexpr unsigned long long kOps = 2;
+constexpr size_t kMemory = 19u << 20;
 } // namespace
 
 bool initSecrets()
@@ -36,7 +36,8 @@ QString newToken()
 {
     QByteArray bytes(16, '\0');
     randombytes_buf(bytes.data(), size_t(bytes.size()));
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QByteArray newSecret()

@@ -68,13 +68,16 @@ TEST_F(ProtocolTest, SignInAnswersAsBothBoothWindowsReadIt)
 
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(proto::replyCode(c.request(proto::signInRequest(QStringLiteral("nobody"), QStringLiteral("x")))),
+    EXPECT_EQ(
+        proto::replyCode(c.request(proto::signInRequest(QStringLiteral("nobody"), QStringLiteral("x")))),
         QStringLiteral("221"));
     EXPECT_GE(t.restart(), 900); // a failed sign-in costs a second
-    EXPECT_EQ(proto::replyCode(c.request(proto::signInRequest(QStringLiteral("alice"), QStringLiteral("wrong")))),
+    EXPECT_EQ(
+        proto::replyCode(c.request(proto::signInRequest(QStringLiteral("alice"), QStringLiteral("wrong")))),
         QStringLiteral("223"));
     EXPECT_GE(t.restart(), 900);
-    EXPECT_EQ(proto::replyCode(c.request(proto::signInRequest(QStringLiteral("x' OR '1'='1"), QStringLiteral("x")))),
+    EXPECT_EQ(proto::replyCode(
+                  c.request(proto::signInRequest(QStringLiteral("x' OR '1'='1"), QStringLiteral("x")))),
         QStringLiteral("221"));
 
     // Both the even and the odd form: "alice" + "wonder1" is odd, "ALICE" +
@@ -99,16 +102,19 @@ TEST_F(ProtocolTest, AlbumListAndNewAlbums)
     ASSERT_EQ(proto::replyCode(signIn(c)), QStringLiteral("666"));
     const QString id = QString::number(alice_.id);
 
-    QString made = c.request(proto::makeAlbumRequest(id, QStringLiteral("春游 <b>&'\"</b>"), QStringLiteral("pass1234")));
+    QString made = c.request(
+        proto::makeAlbumRequest(id, QStringLiteral("春游 <b>&'\"</b>"), QStringLiteral("pass1234")));
     ASSERT_EQ(proto::replyCode(made), QStringLiteral("640")) << made.toStdString();
     const QString newId = proto::newAlbumId(made);
     made = c.request(proto::makeAlbumRequest(id, QStringLiteral("毕业"), QString()));
     ASSERT_EQ(proto::replyCode(made), QStringLiteral("640"));
     // Refused: another user's id, a TAB, a ":" in the name, a short album
     // password.
-    for (const QString& request : {proto::makeAlbumRequest(QString::number(zhang_.id), QStringLiteral("x"), {}),
-             proto::makeAlbumRequest(id, QStringLiteral("a\tb"), {}), proto::makeAlbumRequest(id, QStringLiteral("a:b"), {}),
-             proto::makeAlbumRequest(id, QStringLiteral("ok"), QStringLiteral("abc"))})
+    for (const QString& request :
+        {proto::makeAlbumRequest(QString::number(zhang_.id), QStringLiteral("x"), {}),
+            proto::makeAlbumRequest(id, QStringLiteral("a\tb"), {}),
+            proto::makeAlbumRequest(id, QStringLiteral("a:b"), {}),
+            proto::makeAlbumRequest(id, QStringLiteral("ok"), QStringLiteral("abc"))})
         EXPECT_NE(proto::replyCode(c.request(request)), QStringLiteral("640")) << request.toStdString();
 
     QStringList names;
@@ -122,7 +128,9 @@ TEST_F(ProtocolTest, AlbumListAndNewAlbums)
         }
         reply = c.request(proto::nextAlbumRequest(id));
     }
-    EXPECT_EQ(names, (QStringList {QStringLiteral("我的大头帖"), QStringLiteral("春游 <b>&'\"</b>"), QStringLiteral("毕业")}));
+    EXPECT_EQ(names,
+        (QStringList {
+            QStringLiteral("我的大头帖"), QStringLiteral("春游 <b>&'\"</b>"), QStringLiteral("毕业")}));
 
     // Someone else's list is not shown.
     EXPECT_TRUE(proto::endsAlbumList(c.request(proto::firstAlbumRequest(QString::number(zhang_.id)))));
@@ -143,24 +151,30 @@ TEST_F(ProtocolTest, RegistrationChecksEveryFileAndAnswersWithAToken)
     const QString first = QStringLiteral("p1a111111.jpg*p1a0111111.jpg?");
     const QString refusals[] = {
         // a file that is not there, or not the account's
-        proto::registerRequest(check, userBlock, QStringLiteral("alice"), QStringLiteral("nothere.jpg*p1a0111111.jpg?")),
-        proto::registerRequest(check, userBlock, QStringLiteral("alice"), QStringLiteral("zz.jpg*p1a0111111.jpg?")),
+        proto::registerRequest(
+            check, userBlock, QStringLiteral("alice"), QStringLiteral("nothere.jpg*p1a0111111.jpg?")),
+        proto::registerRequest(
+            check, userBlock, QStringLiteral("alice"), QStringLiteral("zz.jpg*p1a0111111.jpg?")),
         // names that leave the folder
-        proto::registerRequest(check, userBlock, QStringLiteral("alice"), QStringLiteral("../张三/zz.jpg*p1a0111111.jpg?")),
-        proto::registerRequest(check, userBlock, QStringLiteral("alice"), QStringLiteral("alice/p1a111111.jpg*p1a0111111.jpg?")),
+        proto::registerRequest(
+            check, userBlock, QStringLiteral("alice"), QStringLiteral("../张三/zz.jpg*p1a0111111.jpg?")),
+        proto::registerRequest(
+            check, userBlock, QStringLiteral("alice"), QStringLiteral("alice/p1a111111.jpg*p1a0111111.jpg?")),
         // another account's query code, user id, album or name
         proto::registerRequest(code(zhang_), userBlock, QStringLiteral("alice"), first),
         proto::registerRequest(check, block(zhang_), QStringLiteral("alice"), first),
         proto::registerRequest(check, block(alice_, zhang_.defaultAlbum), QStringLiteral("alice"), first),
         proto::registerRequest(check, userBlock, QStringLiteral("张三"), first),
         // the same file twice, SQL in the code
-        proto::registerRequest(check, userBlock, QStringLiteral("alice"), QStringLiteral("p1a111111.jpg*p1a111111.jpg?")),
+        proto::registerRequest(
+            check, userBlock, QStringLiteral("alice"), QStringLiteral("p1a111111.jpg*p1a111111.jpg?")),
         proto::registerRequest(QStringLiteral("1' OR '1'='1"), userBlock, QStringLiteral("alice"), first),
     };
     for (const QString& request : refusals)
         EXPECT_EQ(proto::replyCode(c.request(request)), QStringLiteral("240")) << request.toStdString();
 
-    const QString accepted = c.request(proto::registerRequest(check, userBlock, QStringLiteral("alice"), first));
+    const QString accepted
+        = c.request(proto::registerRequest(check, userBlock, QStringLiteral("alice"), first));
     ASSERT_TRUE(accepted.startsWith(QStringLiteral("200 Token="))) << accepted.toStdString();
     const QString token = accepted.mid(10);
     EXPECT_EQ(token.size(), 22);
@@ -196,8 +210,8 @@ TEST_F(ProtocolTest, AnAccountTypedInOtherLetterCaseFindsItsFiles)
     const QString reply = signIn(c, QStringLiteral("ALICE"));
     ASSERT_EQ(proto::replyCode(reply), QStringLiteral("666"));
     const QString userBlock = proto::uploadAccount(reply)->userBlock;
-    const QString accepted = c.request(
-        proto::registerRequest(code(alice_), userBlock, QStringLiteral("ALICE"), QStringLiteral("qa1.jpg*qa10.jpg?")));
+    const QString accepted = c.request(proto::registerRequest(
+        code(alice_), userBlock, QStringLiteral("ALICE"), QStringLiteral("qa1.jpg*qa10.jpg?")));
     EXPECT_TRUE(accepted.startsWith(QStringLiteral("200 Token="))) << accepted.toStdString();
 }
 
@@ -216,7 +230,8 @@ TEST_F(ProtocolTest, BadInputIsRefusedWithoutHarmingOtherConnections)
     refusedAndClosed(proto::toGbk(QStringLiteral("Verify User=alice:Pass=wonder1")), "not scrambled");
     refusedAndClosed(proto::encodeMessage(QStringLiteral("DELETE FROM accounts")), "unknown request");
     refusedAndClosed(proto::scramble(QByteArray("Verify User=\x81\x20\x81:Pass=x")), "not GBK");
-    refusedAndClosed(proto::encodeMessage(QStringLiteral("Verify User=") + QString(5000, QLatin1Char('a'))), "too large");
+    refusedAndClosed(
+        proto::encodeMessage(QStringLiteral("Verify User=") + QString(5000, QLatin1Char('a'))), "too large");
     // A request that never completes is refused after a while.
     refusedAndClosed(proto::encodeMessage(QStringLiteral("Verify User=alice")), "truncated", 5000);
 
@@ -229,7 +244,8 @@ TEST_F(ProtocolTest, ARequestSplitAcrossSegmentsIsReadWhole)
     start();
     test::BoothClient c;
     ASSERT_TRUE(c.connectTo(service_.albumPort()));
-    const QByteArray wire = proto::encodeMessage(proto::signInRequest(QStringLiteral("alice"), QStringLiteral("wonder1")));
+    const QByteArray wire
+        = proto::encodeMessage(proto::signInRequest(QStringLiteral("alice"), QStringLiteral("wonder1")));
     c.socket().write(wire.left(9));
     c.socket().flush();
     QThread::msleep(100);
@@ -251,7 +267,8 @@ TEST_F(ProtocolTest, IdleConnectionsAndTooManyFromOneAddressAreClosed)
     EXPECT_FALSE(d.connectTo(service_.albumPort())); // no greeting, closed
     EXPECT_TRUE(d.closedByServer());
     // The others still work until they idle out.
-    EXPECT_EQ(proto::replyCode(a.request(proto::signInRequest(QStringLiteral("alice"), QStringLiteral("wonder1")))),
+    EXPECT_EQ(
+        proto::replyCode(a.request(proto::signInRequest(QStringLiteral("alice"), QStringLiteral("wonder1")))),
         QStringLiteral("666"));
     EXPECT_TRUE(b.closedByServer(3000));
     EXPECT_TRUE(a.closedByServer(3000));

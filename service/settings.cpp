@@ -8,24 +8,24 @@ namespace albumd {
 
 namespace {
 
-    bool readPort(const QSettings& ini, const QString& key, quint16* port, QString* error)
-    {
-        if (!ini.contains(key))
-            return true;
-        bool ok = false;
-        const int value = ini.value(key).toString().trimmed().toInt(&ok);
-        if (!ok || value < 1 || value > 65535) {
-            *error = QStringLiteral("%1: not a port: %2").arg(key, ini.value(key).toString());
-            return false;
-        }
-        *port = quint16(value);
+bool readPort(const QSettings& ini, const QString& key, quint16* port, QString* error)
+{
+    if (!ini.contains(key))
         return true;
+    bool ok = false;
+    const int value = ini.value(key).toString().trimmed().toInt(&ok);
+    if (!ok || value < 1 || value > 65535) {
+        *error = QStringLiteral("%1: not a port: %2").arg(key, ini.value(key).toString());
+        return false;
     }
+    *port = quint16(value);
+    return true;
+}
 
-    QString folder(const QDir& base, const QString& value)
-    {
-        return value.isEmpty() ? QString() : QDir::cleanPath(base.absoluteFilePath(value));
-    }
+QString folder(const QDir& base, const QString& value)
+{
+    return value.isEmpty() ? QString() : QDir::cleanPath(base.absoluteFilePath(value));
+}
 
 } // namespace
 
@@ -52,7 +52,8 @@ bool loadSettings(const QString& iniPath, Settings* s, QString* error)
         s->address = address;
     }
     // Port 0 (any free port) is accepted for the service's own ports.
-    for (const auto& [key, port] : {std::pair {"server/albumport", &s->albumPort}, std::pair {"server/httpport", &s->httpPort}}) {
+    for (const auto& [key, port] :
+        {std::pair {"server/albumport", &s->albumPort}, std::pair {"server/httpport", &s->httpPort}}) {
         const QString k = QString::fromLatin1(key);
         if (ini.value(k).toString().trimmed() == QLatin1String("0"))
             *port = 0;
@@ -65,7 +66,8 @@ bool loadSettings(const QString& iniPath, Settings* s, QString* error)
         s->siteAddress.chop(1);
     s->siteFolder = folder(base, ini.value(QStringLiteral("site/folder")).toString().trimmed());
     s->storageFolder = folder(base, ini.value(QStringLiteral("storage/folder")).toString().trimmed());
-    s->dataFolder = folder(base, ini.value(QStringLiteral("data/folder"), QStringLiteral(".")).toString().trimmed());
+    s->dataFolder
+        = folder(base, ini.value(QStringLiteral("data/folder"), QStringLiteral(".")).toString().trimmed());
     if (s->storageFolder.isEmpty()) {
         *error = QStringLiteral("storage/folder is not set");
         return false;
@@ -89,7 +91,8 @@ bool loadSettings(const QString& iniPath, Settings* s, QString* error)
         bool ok = false;
         const int value = ini.value(key).toString().trimmed().toInt(&ok);
         if (!ok || value < limit.min || value > limit.max) {
-            *error = QStringLiteral("%1: must be a number from %2 to %3").arg(key).arg(limit.min).arg(limit.max);
+            *error
+                = QStringLiteral("%1: must be a number from %2 to %3").arg(key).arg(limit.min).arg(limit.max);
             return false;
         }
         *limit.value = value;

@@ -5,41 +5,45 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 #include <QVariant>
 
 namespace albumd {
 
 namespace {
 
-    const QString kDefaultAlbumName = QStringLiteral("我的大头帖");
+const QString kDefaultAlbumName = QStringLiteral("我的大头帖");
 
-    // The schema, step by step; step n brings the schema from version n - 1
-    // to n. "%ID%" is the key column, which the two databases spell
-    // differently.
-    const char* const kSchemaSteps[][6] = {
-        {
-            "CREATE TABLE accounts (id %ID%, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE,"
-            " password_hash TEXT NOT NULL, created BIGINT NOT NULL)",
-            "CREATE TABLE albums (id %ID%, account_id BIGINT NOT NULL REFERENCES accounts(id),"
-            " name TEXT NOT NULL, password_hash TEXT NOT NULL DEFAULT '', is_default INTEGER NOT NULL DEFAULT 0,"
-            " created BIGINT NOT NULL)",
-            "CREATE TABLE uploads (id %ID%, account_id BIGINT NOT NULL REFERENCES accounts(id),"
-            " album_id BIGINT NOT NULL REFERENCES albums(id), check_code TEXT NOT NULL UNIQUE,"
-            " token TEXT NOT NULL UNIQUE, created BIGINT NOT NULL)",
-            "CREATE TABLE photos (id %ID%, upload_id BIGINT NOT NULL REFERENCES uploads(id),"
-            " position INTEGER NOT NULL, full_name TEXT NOT NULL UNIQUE, small_name TEXT NOT NULL)",
-            "CREATE INDEX albums_account ON albums(account_id)",
-            "CREATE INDEX uploads_account ON uploads(account_id); CREATE INDEX photos_upload ON photos(upload_id);"
-            " CREATE INDEX uploads_created ON uploads(created)",
-        },
-    };
+// The schema, step by step; step n brings the schema from version n - 1
+// to n. "%ID%" is the key column, which the two databases spell
+// differently.
+const char* const kSchemaSteps[][6] = {
+    {
+        "CREATE TABLE accounts (id %ID%, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE,"
+        " password_hash TEXT NOT NULL, created BIGINT NOT NULL)",
+        "CREATE TABLE albums (id %ID%, account_id BIGINT NOT NULL REFERENCES accounts(id),"
+        " name TEXT NOT NULL, password_hash TEXT NOT NULL DEFAULT '', is_default INTEGER NOT NULL DEFAULT 0,"
+        " created BIGINT NOT NULL)",
+        "CREATE TABLE uploads (id %ID%, account_id BIGINT NOT NULL REFERENCES accounts(id),"
+        " album_id BIGINT NOT NULL REFERENCES albums(id), check_code TEXT NOT NULL UNIQUE,"
+        " token TEXT NOT NULL UNIQUE, created BIGINT NOT NULL)",
+        "CREATE TABLE photos (id %ID%, upload_id BIGINT NOT NULL REFERENCES uploads(id),"
+        " position INTEGER NOT NULL, full_name TEXT NOT NULL UNIQUE, small_name TEXT NOT NULL)",
+        "CREATE INDEX albums_account ON albums(account_id)",
+        "CREATE INDEX uploads_account ON uploads(account_id); CREATE INDEX photos_upload ON "
+        "photos(upload_id);"
+        " CREATE INDEX uploads_created ON uploads(created)",
+    },
+};
 
-    QByteArray hashOf(const QVariant& v) { return v.toString().toLatin1(); }
+QByteArray hashOf(const QVariant& v)
+{
+    return v.toString().toLatin1();
+}
 
 } // namespace
 
@@ -60,11 +64,11 @@ Store::~Store()
 }
 
 namespace {
-    // Ends a reused statement's result set when the caller is done with it.
-    struct Finished {
-        QSqlQuery& q;
-        ~Finished() { q.finish(); }
-    };
+// Ends a reused statement's result set when the caller is done with it.
+struct Finished {
+    QSqlQuery& q;
+    ~Finished() { q.finish(); }
+};
 } // namespace
 
 QSqlQuery& Store::prepared(const QString& sql)
@@ -74,7 +78,8 @@ QSqlQuery& Store::prepared(const QString& sql)
         QSqlQuery q(QSqlDatabase::database(connection_));
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            qWarning("albumd: database: cannot prepare %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            qWarning(
+                "albumd: database: cannot prepare %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         it = statements_.insert(sql, q);
     }
     return *it;
@@ -90,7 +95,8 @@ bool Store::exec(QSqlQuery& q, const char* what)
 
 bool Store::open(QString* error)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(postgres_ ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), connection_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        postgres_ ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), connection_);
     if (!db.isValid()) {
         *error = QStringLiteral("the Qt SQL driver for %1 is not installed").arg(settings_.driver);
         return false;
@@ -116,7 +122,8 @@ bool Store::open(QString* error)
     }
     if (!postgres_) {
         QSqlQuery q(db);
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+        for (const char* pragma :
+            {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
             if (!q.exec(QString::fromLatin1(pragma))) {
                 *error = QStringLiteral("cannot set up the database: %1").arg(q.lastError().text());
                 return false;
@@ -143,7 +150,8 @@ bool Store::migrate(QString* error)
         return fail(QStringLiteral("lock"));
     if (!postgres_ && !q.exec(QStringLiteral("SELECT 1")))
         return fail(QStringLiteral("begin"));
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)")))
+    if (!q.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)")))
         return fail(QStringLiteral("meta table"));
     int version = 0;
     if (!q.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema'")))
@@ -155,10 +163,12 @@ bool Store::migrate(QString* error)
         *error = QStringLiteral("the database was made by a newer albumd (schema %1)").arg(version);
         return false;
     }
-    const QString id = postgres_ ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY");
+    const QString id
+        = postgres_ ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY");
     for (int step = version; step < kSchemaVersion; ++step) {
         for (const char* statement : kSchemaSteps[step]) {
-            for (const QString& part : QString::fromLatin1(statement).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QString& part :
+                QString::fromLatin1(statement).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 if (!q.exec(QString(part).replace(QLatin1String("%ID%"), id)))
                     return fail(QStringLiteral("step %1").arg(step + 1));
             }
@@ -210,7 +220,8 @@ Store::Result Store::createAccount(const QString& name, const QByteArray& passwo
         return exists ? Result::Exists : Result::Failed;
     }
     const qint64 accountId = q.value(0).toLongLong();
-    q.prepare(QStringLiteral("INSERT INTO albums (account_id, name, is_default, created) VALUES (?, ?, 1, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO albums (account_id, name, is_default, created) VALUES (?, ?, 1, ?)"));
     q.addBindValue(accountId);
     q.addBindValue(kDefaultAlbumName);
     q.addBindValue(now);
@@ -225,24 +236,28 @@ Store::Result Store::createAccount(const QString& name, const QByteArray& passwo
 
 std::optional<Store::Account> Store::account(const QString& name)
 {
-    QSqlQuery& q = prepared(QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
-                             " JOIN albums b ON b.account_id = a.id AND b.is_default = 1 WHERE a.name_key = ?"));
+    QSqlQuery& q = prepared(
+        QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
+                       " JOIN albums b ON b.account_id = a.id AND b.is_default = 1 WHERE a.name_key = ?"));
     const Finished done {q};
     q.addBindValue(nameKey(name));
     if (!exec(q, "account") || !q.next())
         return std::nullopt;
-    return Account {q.value(0).toLongLong(), q.value(1).toString(), hashOf(q.value(2)), q.value(3).toLongLong()};
+    return Account {
+        q.value(0).toLongLong(), q.value(1).toString(), hashOf(q.value(2)), q.value(3).toLongLong()};
 }
 
 std::optional<Store::Account> Store::accountById(qint64 id)
 {
-    QSqlQuery& q = prepared(QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
-                             " JOIN albums b ON b.account_id = a.id AND b.is_default = 1 WHERE a.id = ?"));
+    QSqlQuery& q = prepared(
+        QStringLiteral("SELECT a.id, a.name, a.password_hash, b.id FROM accounts a"
+                       " JOIN albums b ON b.account_id = a.id AND b.is_default = 1 WHERE a.id = ?"));
     const Finished done {q};
     q.addBindValue(id);
     if (!exec(q, "account") || !q.next())
         return std::nullopt;
-    return Account {q.value(0).toLongLong(), q.value(1).toString(), hashOf(q.value(2)), q.value(3).toLongLong()};
+    return Account {
+        q.value(0).toLongLong(), q.value(1).toString(), hashOf(q.value(2)), q.value(3).toLongLong()};
 }
 
 int Store::uploadCount(qint64 accountId)
@@ -258,21 +273,23 @@ int Store::uploadCount(qint64 accountId)
 QList<Store::Album> Store::albums(qint64 accountId)
 {
     QList<Album> list;
-    QSqlQuery& q = prepared(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums"
-                             " WHERE account_id = ? ORDER BY is_default DESC, id"));
+    QSqlQuery& q
+        = prepared(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums"
+                                  " WHERE account_id = ? ORDER BY is_default DESC, id"));
     const Finished done {q};
     q.addBindValue(accountId);
     if (!exec(q, "albums"))
         return list;
     while (q.next())
-        list.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), hashOf(q.value(3)),
-            q.value(4).toInt() != 0});
+        list.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+            hashOf(q.value(3)), q.value(4).toInt() != 0});
     return list;
 }
 
 std::optional<Store::Album> Store::album(qint64 id)
 {
-    QSqlQuery& q = prepared(QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums WHERE id = ?"));
+    QSqlQuery& q = prepared(
+        QStringLiteral("SELECT id, account_id, name, password_hash, is_default FROM albums WHERE id = ?"));
     const Finished done {q};
     q.addBindValue(id);
     if (!exec(q, "album") || !q.next())
@@ -286,8 +303,8 @@ qint64 Store::makeAlbum(qint64 accountId, const QString& name, const QByteArray&
     if (!isAlbumName(name))
         return 0;
     QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral(
-        "INSERT INTO albums (account_id, name, password_hash, is_default, created) VALUES (?, ?, ?, 0, ?) RETURNING id"));
+    q.prepare(QStringLiteral("INSERT INTO albums (account_id, name, password_hash, is_default, created) "
+                             "VALUES (?, ?, ?, 0, ?) RETURNING id"));
     q.addBindValue(accountId);
     q.addBindValue(name);
     // Not NULL: an empty hash means "no album password".
@@ -348,7 +365,8 @@ void Store::registerBatch(QList<Registration>& batch)
 
 Store::Step Store::registerOne(Registration& r)
 {
-    QSqlQuery* q = &prepared(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
+    QSqlQuery* q
+        = &prepared(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
     const Finished done1 {*q};
     q->addBindValue(r.checkCode);
     if (!exec(*q, "upload"))
@@ -386,7 +404,8 @@ Store::Step Store::registerOne(Registration& r)
     QString marks = QStringLiteral("?");
     for (qsizetype i = 1; i < r.photos.size(); ++i)
         marks += QStringLiteral(", ?");
-    QSqlQuery& owners = prepared(QStringLiteral("SELECT full_name, upload_id FROM photos WHERE full_name IN (%1)").arg(marks));
+    QSqlQuery& owners = prepared(
+        QStringLiteral("SELECT full_name, upload_id FROM photos WHERE full_name IN (%1)").arg(marks));
     const Finished done4 {owners};
     for (const Photo& p : r.photos)
         owners.addBindValue(p.full);
@@ -411,7 +430,8 @@ Store::Step Store::registerOne(Registration& r)
     for (qsizetype i = 1; i < fresh.size(); ++i)
         rows += QStringLiteral(", (?, ?, ?, ?)");
     QSqlQuery& insert
-        = prepared(QStringLiteral("INSERT INTO photos (upload_id, position, full_name, small_name) VALUES %1").arg(rows));
+        = prepared(QStringLiteral("INSERT INTO photos (upload_id, position, full_name, small_name) VALUES %1")
+                       .arg(rows));
     const Finished done5 {insert};
     for (const Photo* p : fresh) {
         insert.addBindValue(uploadId);
@@ -426,18 +446,20 @@ Store::Step Store::registerOne(Registration& r)
 
 std::optional<Store::Upload> Store::uploadWhere(const QString& column, const QString& value)
 {
-    QSqlQuery& q = prepared(QStringLiteral("SELECT u.id, u.account_id, u.album_id, u.check_code, u.token, u.created, a.name, b.name,"
-                             " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
-                             " FROM uploads u JOIN accounts a ON a.id = u.account_id"
-                             " JOIN albums b ON b.id = u.album_id WHERE u.%1 = ?")
-                  .arg(column));
+    QSqlQuery& q = prepared(QStringLiteral(
+        "SELECT u.id, u.account_id, u.album_id, u.check_code, u.token, u.created, a.name, b.name,"
+        " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
+        " FROM uploads u JOIN accounts a ON a.id = u.account_id"
+        " JOIN albums b ON b.id = u.album_id WHERE u.%1 = ?")
+                                .arg(column));
     const Finished done {q};
     q.addBindValue(value);
     if (!exec(q, "upload") || !q.next())
         return std::nullopt;
-    return Upload {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
-        q.value(4).toString(), QDateTime::fromSecsSinceEpoch(q.value(5).toLongLong(), Qt::UTC),
-        q.value(6).toString(), q.value(7).toString(), q.value(8).toInt()};
+    return Upload {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+        q.value(3).toString(), q.value(4).toString(),
+        QDateTime::fromSecsSinceEpoch(q.value(5).toLongLong(), Qt::UTC), q.value(6).toString(),
+        q.value(7).toString(), q.value(8).toInt()};
 }
 
 std::optional<Store::Upload> Store::uploadByCode(const QString& checkCode)
@@ -453,7 +475,8 @@ std::optional<Store::Upload> Store::uploadByToken(const QString& token)
 QList<Store::Photo> Store::photos(qint64 uploadId)
 {
     QList<Photo> list;
-    QSqlQuery& q = prepared(QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? ORDER BY position"));
+    QSqlQuery& q = prepared(
+        QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? ORDER BY position"));
     const Finished done {q};
     q.addBindValue(uploadId);
     if (!exec(q, "photos"))
@@ -465,7 +488,8 @@ QList<Store::Photo> Store::photos(qint64 uploadId)
 
 std::optional<Store::Photo> Store::photo(qint64 uploadId, qint64 photoId)
 {
-    QSqlQuery& q = prepared(QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? AND id = ?"));
+    QSqlQuery& q = prepared(
+        QStringLiteral("SELECT id, full_name, small_name FROM photos WHERE upload_id = ? AND id = ?"));
     const Finished done {q};
     q.addBindValue(uploadId);
     q.addBindValue(photoId);
@@ -479,17 +503,19 @@ QList<Store::Upload> Store::uploadsSince(const QDateTime& since)
     QList<Upload> list;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT u.id, u.account_id, u.album_id, u.check_code, u.token, u.created, a.name, b.name,"
-                             " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
-                             " FROM uploads u JOIN accounts a ON a.id = u.account_id"
-                             " JOIN albums b ON b.id = u.album_id WHERE u.created >= ? ORDER BY u.created, u.id"));
+    q.prepare(QStringLiteral(
+        "SELECT u.id, u.account_id, u.album_id, u.check_code, u.token, u.created, a.name, b.name,"
+        " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
+        " FROM uploads u JOIN accounts a ON a.id = u.account_id"
+        " JOIN albums b ON b.id = u.album_id WHERE u.created >= ? ORDER BY u.created, u.id"));
     q.addBindValue(since.toSecsSinceEpoch());
     if (!exec(q, "uploads"))
         return list;
     while (q.next())
-        list.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
-            q.value(4).toString(), QDateTime::fromSecsSinceEpoch(q.value(5).toLongLong(), Qt::UTC),
-            q.value(6).toString(), q.value(7).toString(), q.value(8).toInt()});
+        list.append(
+            {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
+                q.value(4).toString(), QDateTime::fromSecsSinceEpoch(q.value(5).toLongLong(), Qt::UTC),
+                q.value(6).toString(), q.value(7).toString(), q.value(8).toInt()});
     return list;
 }
 

@@ -10,11 +10,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
-#include <QSqlQuery>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
-
 
 namespace albumd {
 

@@ -14,7 +14,10 @@
 
 namespace albumd::test {
 
-bool usePostgres() { return qgetenv("ALBUMD_TEST_DATABASE") == "postgresql"; }
+bool usePostgres()
+{
+    return qgetenv("ALBUMD_TEST_DATABASE") == "postgresql";
+}
 
 DatabaseSettings freshDatabase(const QString& folder)
 {
@@ -25,8 +28,8 @@ DatabaseSettings freshDatabase(const QString& folder)
     }
     QFile state(QString::fromLocal8Bit(qgetenv("ALBUMD_TEST_PG_STATE")));
     if (!state.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "the PostgreSQL test server is not running (no state file " << state.fileName().toStdString()
-                      << ")";
+        ADD_FAILURE() << "the PostgreSQL test server is not running (no state file "
+                      << state.fileName().toStdString() << ")";
         return db;
     }
     const QStringList lines = QString::fromUtf8(state.readAll()).split(QLatin1Char('\n'));
@@ -42,7 +45,8 @@ DatabaseSettings freshDatabase(const QString& folder)
         admin.setUserName(db.user);
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (!admin.open())
-            ADD_FAILURE() << "cannot reach the PostgreSQL test server: " << admin.lastError().text().toStdString();
+            ADD_FAILURE() << "cannot reach the PostgreSQL test server: "
+                          << admin.lastError().text().toStdString();
         QSqlQuery q(admin);
         if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(db.name)))
             ADD_FAILURE() << q.lastError().text().toStdString();
@@ -83,18 +87,25 @@ QString Sandbox::putPhoto(const QString& relativePath, int seed) const
     // A tiny but valid JPEG is not needed by the service; distinct bytes are.
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write(QByteArray("\xff\xd8\xff\xe0 photo ") + relativePath.toUtf8() + QByteArray::number(seed) + "\xff\xd9");
+        f.write(QByteArray("\xff\xd8\xff\xe0 photo ") + relativePath.toUtf8() + QByteArray::number(seed)
+            + "\xff\xd9");
     return path;
 }
 
-QString albumdProgram() { return QString::fromLocal8Bit(qgetenv("ALBUMD")); }
+QString albumdProgram()
+{
+    return QString::fromLocal8Bit(qgetenv("ALBUMD"));
+}
 
 ServiceProcess::ServiceProcess(Sandbox* sandbox)
     : sandbox_(sandbox)
 {
 }
 
-ServiceProcess::~ServiceProcess() { stop(); }
+ServiceProcess::~ServiceProcess()
+{
+    stop();
+}
 
 bool ServiceProcess::start(const QString& extraIni)
 {

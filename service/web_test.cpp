@@ -27,9 +27,11 @@ protected:
         QString error;
         ASSERT_TRUE(store_->open(&error)) << error.toStdString();
         storage_ = std::make_unique<PhotoStorage>(sandbox_.settings.storageFolder);
-        ASSERT_EQ(addUser(store_.get(), *storage_, QStringLiteral("alice"), QStringLiteral("wonder1"), &error), 0);
+        ASSERT_EQ(
+            addUser(store_.get(), *storage_, QStringLiteral("alice"), QStringLiteral("wonder1"), &error), 0);
         alice_ = *store_->account(QStringLiteral("alice"));
-        site_ = std::make_unique<WebSite>(sandbox_.settings, store_.get(), storage_.get(), [this] { return now_; });
+        site_ = std::make_unique<WebSite>(
+            sandbox_.settings, store_.get(), storage_.get(), [this] { return now_; });
     }
 
     // An upload of n photos into the album; returns its token.
@@ -44,8 +46,8 @@ protected:
             photos.append({0, full, small});
         }
         QString token;
-        EXPECT_EQ(store_->registerPhotos(alice_.id, album ? album : alice_.defaultAlbum, checkCode, newToken(), photos,
-                      &token),
+        EXPECT_EQ(store_->registerPhotos(
+                      alice_.id, album ? album : alice_.defaultAlbum, checkCode, newToken(), photos, &token),
             Store::Result::Done);
         return token;
     }
@@ -103,7 +105,8 @@ TEST_F(WebTest, QueryCodeLeadsToTheUploadWithGridPhotosAndZip)
     const WebResponse page = get(QStringLiteral("/t/") + token);
     ASSERT_EQ(page.status, 200);
     EXPECT_TRUE(page.contentType.startsWith("text/html"));
-    static const QRegularExpression tile(QStringLiteral("<a href=\"/t/[^/]+/full/(\\d+).jpg\"><img src=\"/t/[^/]+/small/\\1.jpg\""));
+    static const QRegularExpression tile(
+        QStringLiteral("<a href=\"/t/[^/]+/full/(\\d+).jpg\"><img src=\"/t/[^/]+/small/\\1.jpg\""));
     QStringList ids;
     for (const auto& m : tile.globalMatch(text(page)))
         ids << m.captured(1);
@@ -118,7 +121,11 @@ TEST_F(WebTest, QueryCodeLeadsToTheUploadWithGridPhotosAndZip)
     EXPECT_EQ(full.body, stored.readAll());
     EXPECT_EQ(get(QStringLiteral("/t/%1/small/%2.jpg").arg(token, ids[0])).status, 200);
     // A photo of another upload is not reachable through this token.
-    const qint64 other = store_->photos(store_->uploadByCode(QStringLiteral("26121301350012") + QString::number(alice_.id))->id)[0].id;
+    const qint64 other
+        = store_
+              ->photos(
+                  store_->uploadByCode(QStringLiteral("26121301350012") + QString::number(alice_.id))->id)[0]
+              .id;
     EXPECT_EQ(get(QStringLiteral("/t/%1/full/%2.jpg").arg(token).arg(other)).status, 404);
 
     const WebResponse zip = get(QStringLiteral("/t/%1/all.zip").arg(token));
@@ -143,7 +150,8 @@ TEST_F(WebTest, MissedCodesAreLimitedPerAddressButTokensAreNot)
     const QString code = QStringLiteral("26121301342912") + QString::number(alice_.id);
     const QString token = upload(code, 1);
     for (int i = 0; i < WebSite::kLookupMisses; ++i) {
-        const WebResponse miss = get(QStringLiteral("/lookup"), QStringLiteral("code=2612130134%1").arg(1000 + i));
+        const WebResponse miss
+            = get(QStringLiteral("/lookup"), QStringLiteral("code=2612130134%1").arg(1000 + i));
         EXPECT_EQ(miss.status, 404);
         EXPECT_TRUE(text(miss).contains(QStringLiteral("没有找到")));
         now_ += 1000;
@@ -161,7 +169,8 @@ TEST_F(WebTest, MissedCodesAreLimitedPerAddressButTokensAreNot)
 
 TEST_F(WebTest, AProtectedAlbumAsksForItsPassword)
 {
-    const qint64 album = store_->makeAlbum(alice_.id, QStringLiteral("秘密"), hashPassword(QStringLiteral("sesame1")));
+    const qint64 album
+        = store_->makeAlbum(alice_.id, QStringLiteral("秘密"), hashPassword(QStringLiteral("sesame1")));
     const QString token = upload(QStringLiteral("26121301342912") + QString::number(alice_.id), 2, album);
     const qint64 photo = store_->photos(store_->uploadByToken(token)->id)[0].id;
 
@@ -196,11 +205,13 @@ TEST_F(WebTest, CustomerTextIsEscapedEverywhere)
     EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;")));
 
-    const QString miss = text(get(QStringLiteral("/lookup"), QStringLiteral("code=%3Cimg%20src=x%20onerror=alert(1)%3E")));
+    const QString miss
+        = text(get(QStringLiteral("/lookup"), QStringLiteral("code=%3Cimg%20src=x%20onerror=alert(1)%3E")));
     EXPECT_FALSE(miss.contains(QStringLiteral("<img src=x")));
     EXPECT_TRUE(miss.contains(QStringLiteral("&lt;img src=x onerror=alert(1)&gt;")));
 
-    const QString reg = text(post(QStringLiteral("/register"), "name=%22%3E%3Cb%3E&password=abcd&password2=abcd"));
+    const QString reg
+        = text(post(QStringLiteral("/register"), "name=%22%3E%3Cb%3E&password=abcd&password2=abcd"));
     EXPECT_FALSE(reg.contains(QStringLiteral("\"><b>")));
     EXPECT_TRUE(reg.contains(QStringLiteral("&quot;&gt;&lt;b&gt;")));
 }
@@ -225,8 +236,8 @@ TEST_F(WebTest, RegistrationMakesTheAccountAndItsFolder)
     }
     EXPECT_FALSE(QDir(sandbox_.settings.storageFolder).exists(QStringLiteral("bob")));
 
-    const WebResponse made
-        = post(QStringLiteral("/register"), "name=%E5%B0%8F%E6%98%8E&password=p%40ss+word&password2=p%40ss+word");
+    const WebResponse made = post(
+        QStringLiteral("/register"), "name=%E5%B0%8F%E6%98%8E&password=p%40ss+word&password2=p%40ss+word");
     EXPECT_EQ(made.status, 200);
     EXPECT_TRUE(text(made).contains(QStringLiteral("注册成功")));
     const auto account = store_->account(QStringLiteral("小明"));
@@ -247,7 +258,8 @@ TEST_F(WebTest, OperatorFilesForTheUpdater)
     write(site + QStringLiteral("/1.txt"), "ver 1.0.81.0\r\n");
     write(site + QStringLiteral("/software/setup_cn.exe"), "MZ setup");
     write(sandbox_.dir.filePath(QStringLiteral("secret.txt")), "secret");
-    ASSERT_TRUE(QFile::link(sandbox_.dir.filePath(QStringLiteral("secret.txt")), site + QStringLiteral("/software/link.exe")));
+    ASSERT_TRUE(QFile::link(
+        sandbox_.dir.filePath(QStringLiteral("secret.txt")), site + QStringLiteral("/software/link.exe")));
 
     const WebResponse version = get(QStringLiteral("/1.txt"));
     EXPECT_EQ(version.status, 200);
@@ -271,8 +283,8 @@ TEST(WebOverHttp, TheServiceAnswersBrowsers)
 
     QNetworkAccessManager net;
     auto fetch = [&](const QString& path, QByteArray* type) {
-        QNetworkReply* reply
-            = net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(service.httpPort()).arg(path))));
+        QNetworkReply* reply = net.get(
+            QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(service.httpPort()).arg(path))));
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);

@@ -13,85 +13,89 @@ namespace albumd {
 
 namespace {
 
-    const char* const kStyle = "body{font-family:sans-serif;margin:0;padding:12px;background:#fafafa;color:#222}"
-                               "h1{font-size:1.3em}form{margin:12px 0}"
-                               "input{font-size:1.1em;padding:6px;margin:4px 0;max-width:100%;box-sizing:border-box}"
-                               "button{font-size:1.1em;padding:6px 16px}.msg{color:#c00}"
-                               ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(120px,1fr));gap:8px}"
-                               ".grid a{display:block}.grid img{width:100%;height:auto;display:block;"
-                               "border:1px solid #ccc;background:#fff}"
-                               ".all{display:inline-block;margin:12px 0;font-size:1.1em}";
+const char* const kStyle
+    = "body{font-family:sans-serif;margin:0;padding:12px;background:#fafafa;color:#222}"
+      "h1{font-size:1.3em}form{margin:12px 0}"
+      "input{font-size:1.1em;padding:6px;margin:4px 0;max-width:100%;box-sizing:border-box}"
+      "button{font-size:1.1em;padding:6px 16px}.msg{color:#c00}"
+      ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(120px,1fr));gap:8px}"
+      ".grid a{display:block}.grid img{width:100%;height:auto;display:block;"
+      "border:1px solid #ccc;background:#fff}"
+      ".all{display:inline-block;margin:12px 0;font-size:1.1em}";
 
-    QByteArray page(const QString& title, const QString& body)
-    {
-        return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                              "<title>%1</title><style>%2</style></head><body>%3</body></html>\n")
-            .arg(htmlEscaped(title), QString::fromLatin1(kStyle), body)
-            .toUtf8();
+QByteArray page(const QString& title, const QString& body)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                          "<title>%1</title><style>%2</style></head><body>%3</body></html>\n")
+        .arg(htmlEscaped(title), QString::fromLatin1(kStyle), body)
+        .toUtf8();
+}
+
+WebResponse html(const QString& title, const QString& body, int status = 200)
+{
+    WebResponse r;
+    r.status = status;
+    r.body = page(title, body);
+    return r;
+}
+
+WebResponse redirect(const QString& to)
+{
+    WebResponse r;
+    r.status = 303;
+    r.headers.emplaceBack("Location", to.toUtf8());
+    return r;
+}
+
+QString message(const QString& text)
+{
+    return text.isEmpty() ? QString() : QStringLiteral("<p class=\"msg\">%1</p>").arg(htmlEscaped(text));
+}
+
+// A form body (application/x-www-form-urlencoded).
+QUrlQuery formOf(const QByteArray& body)
+{
+    QByteArray b = body;
+    b.replace('+', "%20");
+    return QUrlQuery(QString::fromUtf8(b));
+}
+
+QString field(const QUrlQuery& q, const QString& key)
+{
+    return q.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QByteArray cookie(const QByteArray& header, const QByteArray& name)
+{
+    for (const QByteArray& part : header.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.startsWith(name + '='))
+            return p.mid(name.size() + 1);
     }
+    return {};
+}
 
-    WebResponse html(const QString& title, const QString& body, int status = 200)
-    {
-        WebResponse r;
-        r.status = status;
-        r.body = page(title, body);
+bool isToken(const QString& token)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{22}$"));
+    return re.match(token).hasMatch();
+}
+
+WebResponse fileResponse(const QString& path, const QByteArray& type)
+{
+    QFile f(path);
+    WebResponse r;
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.status = 404;
+        r.contentType = "text/plain; charset=utf-8";
+        r.body = "not found\n";
         return r;
     }
-
-    WebResponse redirect(const QString& to)
-    {
-        WebResponse r;
-        r.status = 303;
-        r.headers.emplaceBack("Location", to.toUtf8());
-        return r;
-    }
-
-    QString message(const QString& text)
-    {
-        return text.isEmpty() ? QString() : QStringLiteral("<p class=\"msg\">%1</p>").arg(htmlEscaped(text));
-    }
-
-    // A form body (application/x-www-form-urlencoded).
-    QUrlQuery formOf(const QByteArray& body)
-    {
-        QByteArray b = body;
-        b.replace('+', "%20");
-        return QUrlQuery(QString::fromUtf8(b));
-    }
-
-    QString field(const QUrlQuery& q, const QString& key) { return q.queryItemValue(key, QUrl::FullyDecoded); }
-
-    QByteArray cookie(const QByteArray& header, const QByteArray& name)
-    {
-        for (const QByteArray& part : header.split(';')) {
-            const QByteArray p = part.trimmed();
-            if (p.startsWith(name + '='))
-                return p.mid(name.size() + 1);
-        }
-        return {};
-    }
-
-    bool isToken(const QString& token)
-    {
-        static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{22}$"));
-        return re.match(token).hasMatch();
-    }
-
-    WebResponse fileResponse(const QString& path, const QByteArray& type)
-    {
-        QFile f(path);
-        WebResponse r;
-        if (!f.open(QIODevice::ReadOnly)) {
-            r.status = 404;
-            r.contentType = "text/plain; charset=utf-8";
-            r.body = "not found\n";
-            return r;
-        }
-        r.contentType = type;
-        r.body = f.readAll();
-        return r;
-    }
+    r.contentType = type;
+    r.body = f.readAll();
+    return r;
+}
 
 } // namespace
 
@@ -123,7 +127,8 @@ QString htmlEscaped(const QString& text)
     return out;
 }
 
-WebSite::WebSite(const Settings& settings, Store* store, const PhotoStorage* storage, std::function<qint64()> clock)
+WebSite::WebSite(
+    const Settings& settings, Store* store, const PhotoStorage* storage, std::function<qint64()> clock)
     : settings_(settings)
     , store_(store)
     , storage_(storage)
@@ -155,7 +160,8 @@ WebResponse WebSite::handle(const WebRequest& request)
         r = notFound();
     }
     r.headers.emplaceBack("X-Content-Type-Options", "nosniff");
-    r.headers.emplaceBack("Content-Security-Policy", "default-src 'self'; style-src 'unsafe-inline'; img-src 'self'");
+    r.headers.emplaceBack(
+        "Content-Security-Policy", "default-src 'self'; style-src 'unsafe-inline'; img-src 'self'");
     r.headers.emplaceBack("Referrer-Policy", "no-referrer");
     if (r.contentType.startsWith("text/html"))
         r.headers.emplaceBack("Cache-Control", "no-store");
@@ -165,11 +171,12 @@ WebResponse WebSite::handle(const WebRequest& request)
 WebResponse WebSite::home(const QString& text, int status)
 {
     return html(QStringLiteral("查询照片"),
-        QStringLiteral("<h1>查询您的照片</h1>%1"
-                       "<form method=\"get\" action=\"/lookup\"><label>查询码：<br>"
-                       "<input name=\"code\" inputmode=\"numeric\" autocomplete=\"off\" maxlength=\"40\"></label><br>"
-                       "<button type=\"submit\">查询</button></form>"
-                       "<p><a href=\"/register\">注册新用户</a></p>")
+        QStringLiteral(
+            "<h1>查询您的照片</h1>%1"
+            "<form method=\"get\" action=\"/lookup\"><label>查询码：<br>"
+            "<input name=\"code\" inputmode=\"numeric\" autocomplete=\"off\" maxlength=\"40\"></label><br>"
+            "<button type=\"submit\">查询</button></form>"
+            "<p><a href=\"/register\">注册新用户</a></p>")
             .arg(message(text)),
         status);
 }
@@ -217,7 +224,8 @@ WebResponse WebSite::upload(const WebRequest& request, const QString& token, con
             if (lookups_.isLimited(request.remote))
                 return albumPasswordPage(token, QStringLiteral("密码错误的次数太多，请10分钟后再试。"), 429);
             const QString password = field(formOf(request.body), QStringLiteral("password"));
-            if (!password.isEmpty() && password.size() <= 64 && verifyPassword(album->passwordHash, password)) {
+            if (!password.isEmpty() && password.size() <= 64
+                && verifyPassword(album->passwordHash, password)) {
                 WebResponse r = redirect(QStringLiteral("/t/") + token);
                 r.headers.emplaceBack("Set-Cookie",
                     albumCookieName(*album) + '=' + albumCookieValue(*album)
@@ -245,10 +253,12 @@ WebResponse WebSite::upload(const WebRequest& request, const QString& token, con
         r.body = zipFiles(entries, &error);
         if (r.body.isEmpty()) {
             qWarning("albumd: zip of upload %lld: %s", found->id, qPrintable(error));
-            return html(QStringLiteral("下载失败"), message(QStringLiteral("暂时无法打包下载，请稍后再试。")), 500);
+            return html(
+                QStringLiteral("下载失败"), message(QStringLiteral("暂时无法打包下载，请稍后再试。")), 500);
         }
         r.contentType = "application/zip";
-        r.headers.emplaceBack("Content-Disposition", "attachment; filename=\"photos-" + found->checkCode.toLatin1() + ".zip\"");
+        r.headers.emplaceBack(
+            "Content-Disposition", "attachment; filename=\"photos-" + found->checkCode.toLatin1() + ".zip\"");
         return r;
     }
     static const QRegularExpression photoPath(QStringLiteral("^(full|small)/(\\d{1,18})\\.jpg$"));
@@ -258,7 +268,8 @@ WebResponse WebSite::upload(const WebRequest& request, const QString& token, con
     const std::optional<Store::Photo> photo = store_->photo(found->id, m.captured(2).toLongLong());
     if (!photo)
         return notFound();
-    const QString path = storage_->absolutePath(m.captured(1) == QLatin1String("full") ? photo->full : photo->small);
+    const QString path
+        = storage_->absolutePath(m.captured(1) == QLatin1String("full") ? photo->full : photo->small);
     if (path.isEmpty())
         return notFound();
     WebResponse r = fileResponse(path, "image/jpeg");
@@ -274,16 +285,18 @@ WebResponse WebSite::uploadPage(const Store::Upload& upload)
     grid.reserve(photos.size() * 160);
     for (const Store::Photo& p : photos) {
         const QString id = QString::number(p.id);
-        grid += QStringLiteral("<a href=\"%1full/%2.jpg\"><img src=\"%1small/%2.jpg\" alt=\"照片\" loading=\"lazy\""
-                               " width=\"120\" height=\"90\"></a>")
+        grid += QStringLiteral(
+            "<a href=\"%1full/%2.jpg\"><img src=\"%1small/%2.jpg\" alt=\"照片\" loading=\"lazy\""
+            " width=\"120\" height=\"90\"></a>")
                     .arg(base, id);
     }
-    const QString body = QStringLiteral("<h1>您的照片</h1><p>相册：%1　查询码：%2　%3 张照片，%4</p>"
-                                        "<a class=\"all\" href=\"%5all.zip\">下载全部照片（ZIP）</a>"
-                                        "<div class=\"grid\">%6</div><p><a href=\"/\">查询其他照片</a></p>")
-                             .arg(htmlEscaped(upload.albumName), htmlEscaped(upload.checkCode))
-                             .arg(photos.size())
-                             .arg(upload.created.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), base, grid);
+    const QString body
+        = QStringLiteral("<h1>您的照片</h1><p>相册：%1　查询码：%2　%3 张照片，%4</p>"
+                         "<a class=\"all\" href=\"%5all.zip\">下载全部照片（ZIP）</a>"
+                         "<div class=\"grid\">%6</div><p><a href=\"/\">查询其他照片</a></p>")
+              .arg(htmlEscaped(upload.albumName), htmlEscaped(upload.checkCode))
+              .arg(photos.size())
+              .arg(upload.created.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), base, grid);
     return html(QStringLiteral("您的照片"), body);
 }
 
@@ -306,8 +319,8 @@ WebResponse WebSite::registration(const WebRequest& request)
     const QString password = field(form, QStringLiteral("password"));
     const QString again = field(form, QStringLiteral("password2"));
     if (!isAccountName(name))
-        return registrationPage(name,
-            QStringLiteral("用户名须为1到28个字符，不能含空格和 : / \\ * ? \" < > | = 等符号。"), 400);
+        return registrationPage(
+            name, QStringLiteral("用户名须为1到28个字符，不能含空格和 : / \\ * ? \" < > | = 等符号。"), 400);
     if (!isPassword(password))
         return registrationPage(name, QStringLiteral("密码须为4到64个字符。"), 400);
     if (password != again)
@@ -328,19 +341,22 @@ WebResponse WebSite::registration(const WebRequest& request)
         return registrationPage(name, QStringLiteral("暂时无法注册，请稍后再试。"), 500);
     registrations_.record(request.remote);
     return html(QStringLiteral("注册成功"),
-        QStringLiteral("<h1>注册成功</h1><p>您的用户名是 <b>%1</b>。请在照相机旁用这个用户名和密码上传照片。</p>"
-                       "<p><a href=\"/\">返回</a></p>")
+        QStringLiteral(
+            "<h1>注册成功</h1><p>您的用户名是 <b>%1</b>。请在照相机旁用这个用户名和密码上传照片。</p>"
+            "<p><a href=\"/\">返回</a></p>")
             .arg(htmlEscaped(name)));
 }
 
 WebResponse WebSite::registrationPage(const QString& name, const QString& text, int status)
 {
     return html(QStringLiteral("注册新用户"),
-        QStringLiteral("<h1>注册新用户</h1>%1<form method=\"post\" action=\"/register\">"
-                       "<label>用户名：<br><input name=\"name\" value=\"%2\" maxlength=\"28\"></label><br>"
-                       "<label>密码：<br><input type=\"password\" name=\"password\" maxlength=\"64\"></label><br>"
-                       "<label>再次输入密码：<br><input type=\"password\" name=\"password2\" maxlength=\"64\"></label><br>"
-                       "<button type=\"submit\">注册</button></form>")
+        QStringLiteral(
+            "<h1>注册新用户</h1>%1<form method=\"post\" action=\"/register\">"
+            "<label>用户名：<br><input name=\"name\" value=\"%2\" maxlength=\"28\"></label><br>"
+            "<label>密码：<br><input type=\"password\" name=\"password\" maxlength=\"64\"></label><br>"
+            "<label>再次输入密码：<br><input type=\"password\" name=\"password2\" "
+            "maxlength=\"64\"></label><br>"
+            "<button type=\"submit\">注册</button></form>")
             .arg(message(text), htmlEscaped(name)),
         status);
 }
@@ -348,7 +364,8 @@ WebResponse WebSite::registrationPage(const QString& name, const QString& text, 
 WebResponse WebSite::operatorFile(const QString& relative)
 {
     static const QRegularExpression re(QStringLiteral("^(software/)?[A-Za-z0-9_][A-Za-z0-9_.-]{0,99}$"));
-    if (settings_.siteFolder.isEmpty() || !re.match(relative).hasMatch() || relative.contains(QLatin1String("..")))
+    if (settings_.siteFolder.isEmpty() || !re.match(relative).hasMatch()
+        || relative.contains(QLatin1String("..")))
         return notFound();
     const QString root = QFileInfo(settings_.siteFolder).canonicalFilePath();
     const QFileInfo info(settings_.siteFolder + QLatin1Char('/') + relative);
@@ -356,7 +373,7 @@ WebResponse WebSite::operatorFile(const QString& relative)
         || !info.canonicalFilePath().startsWith(root + QLatin1Char('/')))
         return notFound();
     const QByteArray type = relative.endsWith(QLatin1String(".txt")) ? QByteArray("text/plain; charset=utf-8")
-                                                                      : QByteArray("application/octet-stream");
+                                                                     : QByteArray("application/octet-stream");
     return fileResponse(info.filePath(), type);
 }
 
