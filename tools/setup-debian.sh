@@ -15,6 +15,8 @@ PACKAGES=(
   python3 python3-pyftpdlib
   libsodium-dev minisign dpkg-dev
   imagemagick e2fsprogs # still-capture tests: decoding with convert, an immutable folder with chattr
+  qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
+  libzip-dev postgresql curl
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include "protocol.h"
 
+#include <sys/ioctl.h>
+
 namespace kf::album {
 
 AlbumConnection::AlbumConnection(QObject* parent)
@@ -15,7 +17,15 @@ AlbumConnection::AlbumConnection(QObject* parent)
             dropSocket();
         finish(Status::TimedOut);
     });
-    connect(&quiet_, &QTimer::timeout, this, [this] { finish(Status::Ok); });
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        // Bytes that reached the machine while this process was not running
+        // belong to the reply: wait for them before taking it as whole.
+        if (unreadBytesWaiting()) {
+            quiet_.start(quietMs_);
+            return;
+        }
+        finish(Status::Ok);
+    });
     connect(&socket_, &QTcpSocket::connected, this, [this] {
         awaitingConnect_ = false;
         buffer_.clear();
@@ -104,6 +114,14 @@ void AlbumConnection::close()
     quiet_.stop();
     pending_ = nullptr;
     dropSocket();
+}
+
+bool AlbumConnection::unreadBytesWaiting() const
+{
+    int waiting = 0;
+    const qintptr fd = socket_.socketDescriptor();
+    return socket_.bytesAvailable() > 0
+        || (fd >= 0 && ::ioctl(int(fd), FIONREAD, &waiting) == 0 && waiting > 0);
 }
 
 void AlbumConnection::onReadyRead()

@@ -73,6 +73,7 @@ signals:
 private:
     void finish(Status status, const QString& error = {});
     void onReadyRead();
+    bool unreadBytesWaiting() const;
     void onError(QAbstractSocket::SocketError error);
     void onDisconnected();
     void startWait();

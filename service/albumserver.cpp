@@ -1,0 +1,464 @@
+#include "albumserver.h"
+
+#include "names.h"
+#include "protocol.h"
+#include "secrets.h"
+
+#include <QFutureWatcher>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QtConcurrent>
+
+namespace albumd {
+
+using kf::album::Request;
+
+// ---- Sign-in cache -------------------------------------------------------------
+
+namespace {
+constexpr qint64 kCacheSeconds = 15 * 60;
+constexpr int kCacheEntries = 20000;
+} // namespace
+
+SignInCache::SignInCache()
+    : processKey_(newSecret())
+{
+}
+
+QByteArray SignInCache::key(const QString& name, const QString& password) const
+{
+    return keyedDigest(processKey_, nameKey(name).toUtf8() + '\0' + password.toUtf8());
+}
+
+bool SignInCache::contains(const QString& name, const QString& password, qint64 accountId) const
+{
+    const auto it = entries_.constFind(key(name, password));
+    return it != entries_.constEnd() && it->accountId == accountId
+        && it->expires > QDateTime::currentSecsSinceEpoch();
+}
+
+void SignInCache::insert(const QString& name, const QString& password, qint64 accountId)
+{
+    if (entries_.size() >= kCacheEntries) {
+        entries_.clear();
+        byName_.clear();
+    }
+    forget(name);
+    const QByteArray k = key(name, password);
+    entries_.insert(k, {accountId, QDateTime::currentSecsSinceEpoch() + kCacheSeconds});
+    byName_.insert(nameKey(name), k);
+}
+
+void SignInCache::forget(const QString& name)
+{
+    const auto it = byName_.constFind(nameKey(name));
+    if (it != byName_.constEnd()) {
+        entries_.remove(*it);
+        byName_.erase(it);
+    }
+}
+
+// ---- One booth connection ---------------------------------------------------------
+
+namespace {
+
+const char* const kRefused = "240";
+const char* const kListEnd = "601";
+const char* const kAlbumNotMade = "641";
+const char* const kBye = "999";
+
+const QStringList& requestHeads()
+{
+    static const QStringList heads {QStringLiteral("Verify User="), QStringLiteral("GetAlbum "),
+        QStringLiteral("GetNextAlbum "), QStringLiteral("MakeAlbum "), QStringLiteral("PostF Check="),
+        QStringLiteral("END")};
+    return heads;
+}
+
+// True when more bytes could still make text a request.
+bool couldBecomeRequest(const QString& text)
+{
+    const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
+    // A double-byte character cut by the segment boundary decodes as a
+    // replacement at the very end; anywhere else the bytes are not GBK.
+    if (bad >= 0 && bad < text.size() - 1)
+        return false;
+    for (const QString& head : requestHeads()) {
+        if (text.startsWith(head) || head.startsWith(text))
+            return head != QLatin1String("END") || text.size() < 3;
+    }
+    return false;
+}
+
+bool hasBadText(const Request& r)
+{
+    for (const QString* s :
+        {&r.user, &r.password, &r.userId, &r.caption, &r.albumPassword, &r.checkCode, &r.userBlock}) {
+        if (s->contains(QChar::ReplacementCharacter))
+            return true;
+    }
+    return false;
+}
+
+class AlbumSession : public QObject {
+public:
+    AlbumSession(AlbumServer* server, QTcpSocket* socket)
+        : QObject(server)
+        , server_(server)
+        , socket_(socket)
+        , address_(socket->peerAddress())
+    {
+        socket_->setParent(this);
+        idle_.setSingleShot(true);
+        idle_.setInterval(server_->settings().idleSeconds * 1000);
+        incomplete_.setSingleShot(true);
+        incomplete_.setInterval(AlbumServer::kIncompleteMs);
+        connect(&idle_, &QTimer::timeout, this, [this] {
+            qWarning("albumd: %s idle for %d s, closed", qPrintable(peer()), server_->settings().idleSeconds);
+            socket_->abort();
+        });
+        connect(&incomplete_, &QTimer::timeout, this, [this] { refuse("incomplete request"); });
+        connect(socket_, &QTcpSocket::readyRead, this, &AlbumSession::readRequest);
+        connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+            if (socket_->state() == QAbstractSocket::UnconnectedState)
+                deleteLater();
+        });
+        idle_.start();
+        send(server_->settings().greeting);
+    }
+
+    QHostAddress address() const { return address_; }
+
+private:
+    QString peer() const { return address_.toString(); }
+
+    void send(const QString& reply)
+    {
+        if (socket_->state() == QAbstractSocket::ConnectedState)
+            socket_->write(kf::album::encodeMessage(reply));
+    }
+
+    void sendAndClose(const QString& reply)
+    {
+        send(reply);
+        closing_ = true;
+        socket_->disconnectFromHost();
+    }
+
+    void refuse(const char* why)
+    {
+        qWarning("albumd: %s: %s, refused and closed", qPrintable(peer()), why);
+        incomplete_.stop();
+        buffer_.clear();
+        sendAndClose(QString::fromLatin1(kRefused));
+    }
+
+    void readRequest()
+    {
+        if (busy_ || closing_)
+            return;
+        const int limit = server_->settings().maxRequestBytes;
+        buffer_ += socket_->read(limit + 1 - buffer_.size());
+        if (buffer_.size() > limit)
+            return refuse("request larger than the limit");
+        if (buffer_.isEmpty())
+            return;
+        const QString text = kf::album::decodeMessage(buffer_);
+        Request request = kf::album::parseRequest(text);
+        if (request.kind == Request::Kind::Unknown) {
+            if (!couldBecomeRequest(text))
+                return refuse("unknown request");
+            incomplete_.start();
+            return;
+        }
+        incomplete_.stop();
+        buffer_.clear();
+        if (hasBadText(request))
+            return refuse("request text is not GBK");
+        idle_.start();
+        busy_ = true;
+        handle(request);
+    }
+
+    // Sends the reply of the request in hand and reads the next one.
+    void reply(const QString& text)
+    {
+        send(text);
+        busy_ = false;
+        if (socket_->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(this, &AlbumSession::readRequest, Qt::QueuedConnection);
+    }
+
+    void handle(const Request& r)
+    {
+        switch (r.kind) {
+        case Request::Kind::SignIn:
+            return signIn(r);
+        case Request::Kind::FirstAlbum:
+            return listAlbums(r, true);
+        case Request::Kind::NextAlbum:
+            return listAlbums(r, false);
+        case Request::Kind::MakeAlbum:
+            return makeAlbum(r);
+        case Request::Kind::Register:
+            return registerPhotos(r);
+        case Request::Kind::Goodbye:
+            busy_ = false;
+            return sendAndClose(QString::fromLatin1(kBye));
+        case Request::Kind::Unknown:
+            break;
+        }
+        refuse("unknown request");
+    }
+
+    // A failed sign-in answers after the penalty.
+    void refuseSignIn(const char* code, const QString& name)
+    {
+        qWarning("albumd: %s: sign-in of \"%s\" refused (%s)", qPrintable(peer()), qPrintable(name), code);
+        account_.reset();
+        QTimer::singleShot(
+            server_->settings().signInPenaltyMs, this, [this, code] { reply(QString::fromLatin1(code)); });
+    }
+
+    void signIn(const Request& r)
+    {
+        account_.reset();
+        albums_.clear();
+        std::optional<Store::Account> account;
+        if (isAccountName(r.user))
+            account = server_->store()->account(r.user);
+        if (!account)
+            return refuseSignIn(kf::album::kNoSuchUser, r.user);
+        if (server_->signInCache().contains(r.user, r.password, account->id))
+            return signedIn(*account);
+        auto* watcher = new QFutureWatcher<bool>(this);
+        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, account = *account, r] {
+            watcher->deleteLater();
+            if (!watcher->result())
+                return refuseSignIn(kf::album::kWrongPassword, r.user);
+            server_->signInCache().insert(r.user, r.password, account.id);
+            signedIn(account);
+        });
+        watcher->setFuture(QtConcurrent::run([hash = account->passwordHash, password = r.password] {
+            return verifyPassword(hash, password);
+        }));
+    }
+
+    void signedIn(const Store::Account& account)
+    {
+        account_ = account;
+        const int uploads = server_->store()->uploadCount(account.id);
+        const QString counter = QStringLiteral("%1").arg(uploads % 10000, 4, 10, QLatin1Char('0'));
+        reply(kf::album::signInReply(userId(), QString::number(account.defaultAlbum), counter));
+    }
+
+    QString userId() const { return account_ ? QString::number(account_->id) : QString(); }
+
+    bool isSignedInAs(const QString& id) const { return account_ && id == userId(); }
+
+    void listAlbums(const Request& r, bool first)
+    {
+        if (!isSignedInAs(r.userId))
+            return reply(QString::fromLatin1(kRefused));
+        if (first) {
+            albums_ = server_->store()->albums(account_->id);
+            nextAlbum_ = 0;
+        }
+        if (nextAlbum_ >= albums_.size())
+            return reply(QString::fromLatin1(kListEnd));
+        const Store::Album& album = albums_[nextAlbum_++];
+        reply(kf::album::albumEntryReply({album.name, QString::number(album.id)}));
+    }
+
+    void makeAlbum(const Request& r)
+    {
+        if (!isSignedInAs(r.userId) || !isAlbumName(r.caption) || r.caption.contains(QLatin1Char('\t'))
+            || !isAlbumPassword(r.albumPassword)) {
+            qWarning("albumd: %s: album not made", qPrintable(peer()));
+            return reply(QString::fromLatin1(kAlbumNotMade));
+        }
+        const qint64 accountId = account_->id;
+        auto make = [this, accountId, caption = r.caption](const QByteArray& hash) {
+            const qint64 id = server_->store()->makeAlbum(accountId, caption, hash);
+            reply(id ? kf::album::albumMadeReply(QString::number(id)) : QString::fromLatin1(kAlbumNotMade));
+        };
+        if (r.albumPassword.isEmpty())
+            return make({});
+        auto* watcher = new QFutureWatcher<QByteArray>(this);
+        connect(watcher, &QFutureWatcher<QByteArray>::finished, this, [watcher, make] {
+            watcher->deleteLater();
+            const QByteArray hash = watcher->result();
+            make(hash);
+        });
+        watcher->setFuture(
+            QtConcurrent::run([password = r.albumPassword] { return hashPassword(password); }));
+    }
+
+    void refuseRegistration(const char* why)
+    {
+        qWarning("albumd: %s: registration refused: %s", qPrintable(peer()), why);
+        reply(QString::fromLatin1(kRefused));
+    }
+
+    void registerPhotos(const Request& r)
+    {
+        if (!account_)
+            return refuseRegistration("not signed in");
+        if (nameKey(r.user) != nameKey(account_->name))
+            return refuseRegistration("another account's name");
+        static const QRegularExpression block(QStringLiteral("^UserID=(\\d{1,18}):AlbumID=(\\d{1,18})$"));
+        const QRegularExpressionMatch m = block.match(r.userBlock);
+        if (!m.hasMatch() || m.captured(1) != userId())
+            return refuseRegistration("user block");
+        static const QRegularExpression code(QStringLiteral("^\\d{14}(\\d{1,18})$"));
+        const QRegularExpressionMatch c = code.match(r.checkCode);
+        if (!c.hasMatch() || c.captured(1) != userId())
+            return refuseRegistration("check code");
+        const std::optional<Store::Album> album = server_->store()->album(m.captured(2).toLongLong());
+        if (!album || album->accountId != account_->id)
+            return refuseRegistration("album");
+        if (r.photos.isEmpty())
+            return refuseRegistration("no photo");
+        QList<Store::Photo> photos;
+        QSet<QString> seen;
+        // The booth names the account's FTP folder as the customer typed
+        // the name, which may differ from the account's in letter case
+        // only (no other account can have that name).
+        auto locate = [this, &r](const QString& file) {
+            const QString found = server_->storage()->locate(r.user, file);
+            return found.isEmpty() && r.user != account_->name
+                ? server_->storage()->locate(account_->name, file)
+                : found;
+        };
+        for (const auto& [full, small] : r.photos) {
+            const QString f = locate(full);
+            const QString s = locate(small);
+            if (f.isEmpty() || s.isEmpty() || f == s || seen.contains(f) || seen.contains(s))
+                return refuseRegistration("file missing or named twice");
+            seen.insert(f);
+            seen.insert(s);
+            photos.append({0, f, s});
+        }
+        Store::Registration registration;
+        registration.accountId = account_->id;
+        registration.albumId = album->id;
+        registration.checkCode = r.checkCode;
+        registration.newToken = newToken();
+        registration.photos = photos;
+        server_->queueRegistration(registration, this, [this](Store::Result result, const QString& token) {
+            if (result != Store::Result::Done)
+                return refuseRegistration("not stored");
+            reply(QStringLiteral("200 Token=") + token);
+        });
+    }
+
+    AlbumServer* server_;
+    QTcpSocket* socket_;
+    QHostAddress address_;
+    QTimer idle_;
+    QTimer incomplete_;
+    QByteArray buffer_;
+    bool busy_ = false;
+    bool closing_ = false;
+    std::optional<Store::Account> account_;
+    QList<Store::Album> albums_;
+    qsizetype nextAlbum_ = 0;
+};
+
+} // namespace
+
+// ---- Server --------------------------------------------------------------------------
+
+AlbumServer::AlbumServer(const Settings& settings, Store* store, const PhotoStorage* storage, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , store_(store)
+    , storage_(storage)
+{
+    connect(&server_, &QTcpServer::newConnection, this, &AlbumServer::accept);
+}
+
+AlbumServer::~AlbumServer() = default;
+
+bool AlbumServer::listen(QString* error)
+{
+    // Many booths may connect at the same moment; the default backlog of
+    // 50 drops connections that the kernel could have queued.
+    server_.setMaxPendingConnections(1024);
+    server_.setListenBacklogSize(1024);
+    if (!server_.listen(settings_.address, settings_.albumPort)) {
+        *error = QStringLiteral("album port %1: %2").arg(settings_.albumPort).arg(server_.errorString());
+        return false;
+    }
+    return true;
+}
+
+quint16 AlbumServer::port() const
+{
+    return server_.serverPort();
+}
+
+void AlbumServer::accept()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        const QHostAddress address = socket->peerAddress();
+        int& count = perAddress_[address];
+        if (count >= settings_.maxConnectionsPerAddress) {
+            qWarning(
+                "albumd: %s has %d connections, one more refused", qPrintable(address.toString()), count);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++count;
+        ++sessions_;
+        auto* session = new AlbumSession(this, socket);
+        connect(session, &QObject::destroyed, this, [this, address] { sessionEnded(address); });
+    }
+}
+
+void AlbumServer::queueRegistration(
+    const Store::Registration& registration, QObject* context, RegistrationDone done)
+{
+    pending_.append({registration, context, std::move(done)});
+    if (!writeQueued_) {
+        writeQueued_ = true;
+        QMetaObject::invokeMethod(this, &AlbumServer::writeRegistrations, Qt::QueuedConnection);
+    }
+}
+
+void AlbumServer::writeRegistrations()
+{
+    // At most kBatch per transaction, so that other booths' requests are
+    // answered between two batches.
+    constexpr qsizetype kBatch = 32;
+    writeQueued_ = false;
+    QList<Pending> work = pending_.mid(0, kBatch);
+    pending_.remove(0, work.size());
+    if (!pending_.isEmpty()) {
+        writeQueued_ = true;
+        QMetaObject::invokeMethod(this, &AlbumServer::writeRegistrations, Qt::QueuedConnection);
+    }
+    QList<Store::Registration> batch;
+    batch.reserve(work.size());
+    for (const Pending& p : work)
+        batch.append(p.registration);
+    store_->registerBatch(batch);
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        // A booth that went away meanwhile gets no reply; its photos are
+        // registered all the same.
+        if (work[i].context)
+            work[i].done(batch[i].result, batch[i].token);
+    }
+}
+
+void AlbumServer::sessionEnded(const QHostAddress& address)
+{
+    --sessions_;
+    auto it = perAddress_.find(address);
+    if (it != perAddress_.end() && --*it <= 0)
+        perAddress_.erase(it);
+}
+
+} // namespace albumd

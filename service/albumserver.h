@@ -1,0 +1,102 @@
+#pragma once
+
+// The album protocol's server: accepts booth connections, reads their
+// requests (GBK, scrambled, no terminator) and answers them from the store
+// and the storage folder. Everything runs on the thread that owns the
+// server; only password hashing runs on the thread pool.
+//
+// A request is taken as soon as the bytes received form a complete request
+// in either of its forms. Bytes that cannot begin any request, a request
+// that stays incomplete for kIncompleteMs, more than the size limit, and
+// text that is not valid GBK are refused with "240" and the connection is
+// closed; "240" ends every lock-step of the booth as a refusal.
+
+#include "photostorage.h"
+#include "settings.h"
+#include "store.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTimer>
+#include <functional>
+
+class QTcpSocket;
+
+namespace albumd {
+
+// Accounts whose password was checked recently (a booth signs in twice per
+// upload: album chooser and transfer), so that the second sign-in does not
+// pay for Argon2id again. Keyed by a digest of name and password under a key
+// that lives only in this process; entries expire after 15 minutes.
+class SignInCache {
+public:
+    SignInCache();
+    bool contains(const QString& name, const QString& password, qint64 accountId) const;
+    void insert(const QString& name, const QString& password, qint64 accountId);
+    void forget(const QString& name);
+
+private:
+    QByteArray key(const QString& name, const QString& password) const;
+    struct Entry {
+        qint64 accountId;
+        qint64 expires;
+    };
+    QByteArray processKey_;
+    QHash<QByteArray, Entry> entries_;
+    QHash<QString, QByteArray> byName_;
+};
+
+class AlbumServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIncompleteMs = 2000;
+
+    AlbumServer(
+        const Settings& settings, Store* store, const PhotoStorage* storage, QObject* parent = nullptr);
+    ~AlbumServer() override;
+
+    // Listens on the settings' address and album port (0: any free port).
+    bool listen(QString* error);
+    quint16 port() const;
+
+    const Settings& settings() const { return settings_; }
+    Store* store() const { return store_; }
+    const PhotoStorage* storage() const { return storage_; }
+    SignInCache& signInCache() { return cache_; }
+
+    int connectionCount() const { return sessions_; }
+
+    // Registrations that arrive while the last batch is written are
+    // written together, in one transaction, once control returns to the
+    // event loop; done runs with each one's result.
+    using RegistrationDone = std::function<void(Store::Result, const QString& token)>;
+    void queueRegistration(const Store::Registration& registration, QObject* context, RegistrationDone done);
+
+private:
+    void writeRegistrations();
+    struct Pending {
+        Store::Registration registration;
+        QPointer<QObject> context;
+        RegistrationDone done;
+    };
+    QList<Pending> pending_;
+    bool writeQueued_ = false;
+
+    void accept();
+    void sessionEnded(const QHostAddress& address);
+
+    Settings settings_;
+    Store* store_;
+    const PhotoStorage* storage_;
+    QTcpServer server_;
+    SignInCache cache_;
+    QHash<QHostAddress, int> perAddress_;
+    int sessions_ = 0;
+};
+
+} // namespace albumd

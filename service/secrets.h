@@ -1,0 +1,30 @@
+#pragma once
+
+// Password hashes (Argon2id), unguessable tokens and keyed digests, all by
+// libsodium.
+
+#include <QByteArray>
+#include <QString>
+
+namespace albumd {
+
+// Initialises libsodium once; false when it cannot be used.
+bool initSecrets();
+
+// Argon2id hash string of a password (t = 2, 19 MiB). Empty on failure
+// (out of memory).
+QByteArray hashPassword(const QString& password);
+bool verifyPassword(const QByteArray& hash, const QString& password);
+
+// 16 random bytes (128 bits) as 22 characters of URL-safe base64.
+QString newToken();
+// 32 random bytes, hex.
+QByteArray newSecret();
+
+// Keyed BLAKE2b-256 of text, hex.
+QByteArray keyedDigest(const QByteArray& key, const QByteArray& text);
+
+// Constant-time comparison of two texts of the same length.
+bool sameSecret(const QByteArray& a, const QByteArray& b);
+
+} // namespace albumd
