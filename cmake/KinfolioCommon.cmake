@@ -20,6 +20,12 @@ if(KINFOLIO_SANITIZE OR KINFOLIO_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow warnings misfire on code instrumented for ASan (bounds already
+  # checked are reported as overruns); the ordinary build keeps them as errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+      -Wno-maybe-uninitialized)
+  endif()
 endif()
 if(KINFOLIO_FUZZ)
   # Coverage instrumentation for libFuzzer in every library the targets link.
