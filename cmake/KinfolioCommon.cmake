@@ -14,6 +14,24 @@ set(KF_INSTALL_APP_DIR ${CMAKE_INSTALL_LIBDIR}/kinfolio)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
+# Sanitized build: every target, tests included, with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report ends the program with an error.
+if(KINFOLIO_SANITIZE OR KINFOLIO_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  # GCC's flow warnings misfire on code instrumented for ASan (bounds already
+  # checked are reported as overruns); the ordinary build keeps them as errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+      -Wno-maybe-uninitialized)
+  endif()
+endif()
+if(KINFOLIO_FUZZ)
+  # Coverage instrumentation for libFuzzer in every library the targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 add_library(kf_warnings INTERFACE)
 target_compile_options(kf_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
@@ -54,6 +72,19 @@ set(KF_TEST_ENV
   "GST_PLUGIN_PATH=${KF_APP_PLUGIN_DIR}"
   "KF_APP_DIR=${KF_APP_DIR}"
   "KF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+if(KINFOLIO_SANITIZE)
+  # Leak checking on; the suppressions name third-party libraries only.
+  # GLib's slice allocator hides leaks from the checker unless it uses malloc;
+  # the plugin scanner is an uninstrumented program that cannot load an
+  # instrumented plugin, so plugins are loaded in the test process itself.
+  list(APPEND KF_TEST_ENV
+    "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=0:abort_on_error=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "G_SLICE=always-malloc"
+    "G_DEBUG=gc-friendly"
+    "GST_REGISTRY_FORK=no")
+endif()
 
 # kf_add_test(<name> LABEL <deliverable> SOURCES ... [LIBS ...] [ENV ...]
 #             [GTEST] [TIMEOUT s])

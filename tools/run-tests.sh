@@ -1,10 +1,40 @@
 #!/usr/bin/env bash
 # One command from a fresh Debian 12 machine (as root) to a full test run:
-# installs what is missing, builds everything and runs every test.
-set -euo pipefail
+# installs what is missing, builds everything and runs every test twice —
+# as built normally (build/) and built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, leak checking on (build-asan/). Fails when
+# either run fails; both runs' CTest summaries are printed.
+# KF_SKIP_SANITIZED=1 runs only the first.
+set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/tools/setup-debian.sh"
-bash "$here/tools/build.sh"
+bash "$here/tools/setup-debian.sh" || exit 1
+
 build=${KF_BUILD_DIR:-$here/build}
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+asan=${KF_ASAN_BUILD_DIR:-$here/build-asan}
+jobs=$(nproc)
+
+status=0
+plain=not-run
+sanitized=not-run
+
+if KF_BUILD_DIR=$build bash "$here/tools/build.sh" \
+  && ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"; then
+  plain=passed
+else
+  plain=FAILED
+  status=1
+fi
+
+if [[ ${KF_SKIP_SANITIZED:-0} != 1 ]]; then
+  # Benchmarks are not run by the tests, so the sanitized build leaves them out.
+  if KF_BUILD_DIR=$asan bash "$here/tools/build.sh" -DKINFOLIO_SANITIZE=ON -DKINFOLIO_BUILD_BENCH=OFF \
+    && ctest --test-dir "$asan" --output-on-failure -j "$jobs" "$@"; then
+    sanitized=passed
+  else
+    sanitized=FAILED
+    status=1
+  fi
+fi
+
+echo "run-tests: build/ tests $plain; sanitized build-asan/ tests $sanitized"
+exit $status

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+Run from anywhere; files already there (findings added by hand) are kept.
+Uses only the standard library so it runs on a bare machine."""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def wire(text, encoding="gbk"):
+    raw = text.encode(encoding)
+    return bytes(b ^ ((0x5C + 59 * i) & 0xFF) for i, b in enumerate(raw))
+
+
+def png(width, height, colour_type=6, depth=8, rows=None):
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    row_bytes = (width * channels * depth + 7) // 8
+    if rows is None:
+        rows = b"".join(b"\0" + bytes((x * 7 + y) & 0xFF for x in range(row_bytes)) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
+    return out + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def bmp(width, height, bits=24):
+    row = ((width * bits // 8) + 3) & ~3
+    body = bytes((i * 13) & 0xFF for i in range(row * height))
+    header = b"BM" + struct.pack("<IHHI", 54 + len(body), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(body), 2835, 2835, 0, 0)
+    return header + info + body
+
+
+def key_byte(i):
+    x = (i * 0x9E3779B1 + 0x5BD1E995) & 0xFFFFFFFF
+    x ^= x >> 15
+    x = (x * 0x2C1B3C6D) & 0xFFFFFFFF
+    return (x >> 11) & 0xFF
+
+
+def scramble_template(data):
+    data = bytearray(data)
+    if len(data) >= 97:
+        for i in range(97):
+            data[i] ^= key_byte(i)
+    return bytes(data)
+
+
+def saved_line(value, offset, digit=3):
+    plain = str(digit) + "abcdefg"[: digit - 1] + value + "="
+    plain += "q" * (31 - len(plain))
+    return "".join(chr(ord(c) ^ (p + offset)) for p, c in enumerate(plain))
+
+
+def main():
+    # Album replies (wire form).
+    put("album_reply", "signin", wire("666UserID=u1234:AlbumID=77:Counter=A1b2:"))
+    put("album_reply", "entry", wire("600我的大头帖\t1234"))
+    put("album_reply", "made", wire("640xxxxAlbumID=5678"))
+    put("album_reply", "refused", wire("223"))
+    put("album_reply", "short", wire("60"))
+    # Album requests (wire form).
+    put("album_request", "signin", wire("Login=alice:Password=secret:"))
+    put("album_request", "register",
+        wire("Check=12121302101212u1:UserID=u1:AlbumID=5:Photo=alice:a*a_s?b*b_s?"))
+    put("album_request", "album", wire("GetFirstAlbum=u1 "))
+    put("album_request", "make", wire("NewAlbum=u1:Caption=婚礼:Password=x:"))
+    # data/data.dat.
+    filler = "".join(chr(34 + (i * 7) % 90) for i in range(31))
+    lines = [filler] * 10
+    lines[5] = saved_line("alice", 10)
+    lines[7] = saved_line("secret", 8, 4)
+    put("saved_account", "account", ("\r\n".join(lines) + "\r\n").encode("latin-1"))
+    put("saved_account", "short", ("\r\n".join(lines[:7]) + "\r\n").encode("latin-1"))
+    put("saved_account", "bare-lf", ("\n".join(lines) + "\n").encode("latin-1"))
+    # Server settings, as stored (scrambled: char i XOR i mod 8).
+    def scr(t):
+        return "".join(chr(ord(c) ^ (i % 8)) for i, c in enumerate(t))
+    put("server_config", "plain", scr("album.example.com 8000 booth pass"))
+    put("server_config", "missing", scr("host"))
+    put("server_config", "bad-port", scr("h 99999 u p extra"))
+    put("server_config", "tls", "require")
+    # Pictures.
+    put("image_load", "rgba.png", png(4, 3))
+    put("image_load", "grey.png", png(3, 2, 0))
+    put("image_load", "small.bmp", bmp(3, 2))
+    put("image_load", "cut.png", png(4, 3)[:40])
+    put("template", "rgba.png", scramble_template(png(8, 6)))
+    put("template", "bmp", scramble_template(bmp(5, 4)))
+    # Grab loaders: first byte picks the loader and frame format.
+    put("grab_files", "fore-rgba", b"\x00" + png(6, 4))
+    put("grab_files", "fore-rgb16", b"\x00" + png(2, 2, 6, 16))
+    put("grab_files", "fore-grey", b"\x10" + png(4, 4, 0))
+    put("grab_files", "background", b"\x01" + bmp(8, 6))
+    put("grab_files", "mask", b"\x02" + bmp(8, 6))
+    put("grab_files", "mask-short", b"\x16" + bmp(2, 2))
+    put("grab_files", "taking", b"\x83" + bytes(range(256)) * 2)
+    put("grab_files", "taking-unconnected", b"\x43" + bytes(range(40)))
+    # Renovo's texts.
+    put("renovo_text", "version", b"ver:1.0.0.81\r\nrest")
+    put("renovo_text", "cmdline", "Kinfolio*1*0*80*http://www.example.com/software/setup_cn.exe")
+    put("renovo_text", "gb18030", "版本1.2.3.4\r\n".encode("gb18030"))
+    put("renovo_text", "address", "https://h/a/b%2F..%00x.exe")
+
+
+if __name__ == "__main__":
+    main()
