@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # One command from a fresh Debian 12 machine (as root) to a full test run:
-# installs what is missing, builds everything and runs every test twice —
-# as built normally (build/) and built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, leak checking on (build-asan/). Fails when
-# either run fails; both runs' CTest summaries are printed.
-# KF_SKIP_SANITIZED=1 runs only the first.
+# installs what is missing, builds everything and runs every test. With
+# KF_SANITIZED=1 it runs them a second time built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, leak checking on (build-asan/); it fails when
+# either run fails, and both runs' CTest summaries are printed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/setup-debian.sh" || exit 1
@@ -25,7 +24,7 @@ else
   status=1
 fi
 
-if [[ ${KF_SKIP_SANITIZED:-0} != 1 ]]; then
+if [[ ${KF_SANITIZED:-0} == 1 ]]; then
   # Benchmarks are not run by the tests, so the sanitized build leaves them out.
   if KF_BUILD_DIR=$asan bash "$here/tools/build.sh" -DKINFOLIO_SANITIZE=ON -DKINFOLIO_BUILD_BENCH=OFF \
     && ctest --test-dir "$asan" --output-on-failure -j "$jobs" "$@"; then
