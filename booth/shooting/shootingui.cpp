@@ -283,6 +283,9 @@ void ShootingUi::syncShotButton()
     const bool shot = button == ShotButton::Shot;
     c_.shot->loadPicture(window_.session().path(QString::fromLatin1(shot ? kShotPicture : kContinuePicture)));
     c_.shot->setTag(shotButtonTag(button));
+    // While the camera is being looked for the button says why it takes no
+    // photo (a press says it too).
+    c_.shot->setToolTip(shooting_->state().cameraLost ? QString::fromUtf8(texts::kShotNeedsCamera) : QString());
 }
 
 void ShootingUi::showHint(const QString& text, int milliseconds)
