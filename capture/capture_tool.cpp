@@ -174,7 +174,8 @@ int watch(capture::CaptureCtrl& ctrl, const Options& o)
     };
     QObject::connect(&retry, &QTimer::timeout, [&] { reconnect("retry"); });
     QObject::connect(&ctrl, &capture::CaptureCtrl::lost, [&](const QString& reason) {
-        std::printf("%6lld ms  camera lost: %s\n", static_cast<long long>(clock.elapsed()), qPrintable(reason));
+        std::printf(
+            "%6lld ms  camera lost: %s\n", static_cast<long long>(clock.elapsed()), qPrintable(reason));
         std::fflush(stdout);
         lostFor.start();
         retry.start();
@@ -199,7 +200,8 @@ int watch(capture::CaptureCtrl& ctrl, const Options& o)
     QObject::connect(&second, &QTimer::timeout, [&] {
         const std::uint64_t now = core.framesDelivered();
         std::printf("%6lld ms  %s, %llu frames\n", static_cast<long long>(clock.elapsed()),
-            ctrl.cameraLost() ? "lost" : "live", static_cast<unsigned long long>(now >= frames ? now - frames : now));
+            ctrl.cameraLost() ? "lost" : "live",
+            static_cast<unsigned long long>(now >= frames ? now - frames : now));
         std::fflush(stdout);
         frames = now;
     });

@@ -165,8 +165,8 @@ TEST(CaptureTool, FailuresExitNonZeroAndWriteNothing)
 
 TEST(CaptureTool, WatchShowsTheTestCameraGoingAndComingBack)
 {
-    const ToolRun run = tool({"--watch", "4", "--device", "Test Camera", "--unplug-after", "800",
-        "--replug-after", "1800"});
+    const ToolRun run = tool(
+        {"--watch", "4", "--device", "Test Camera", "--unplug-after", "800", "--replug-after", "1800"});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     const int lost = run.out.indexOf("camera lost");
     const int back = run.out.indexOf("camera back");

@@ -3,8 +3,8 @@
 #include "camerasettingsdialog.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace capture {
 
@@ -21,7 +21,8 @@ CaptureCtrl::CaptureCtrl(QWidget* parent)
     // on its own.
     core().setLossHandler([this](std::uint64_t build, const std::string& error) {
         const QString reason = QString::fromStdString(error);
-        QMetaObject::invokeMethod(this, [this, build, reason] { reportLost(build, reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, build, reason] { reportLost(build, reason); }, Qt::QueuedConnection);
     });
     frameWatch_.setInterval(frameTimeoutMs_);
     connect(&frameWatch_, &QTimer::timeout, this, &CaptureCtrl::watchFrames);

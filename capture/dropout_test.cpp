@@ -5,8 +5,8 @@
 #include "testcamera.h"
 
 #include <QSignalSpy>
-#include <algorithm>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace capture {

@@ -1,8 +1,8 @@
 #include "testcamera.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <QFileInfo>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -191,7 +191,8 @@ void unplugTestCamera()
                 live.push_back(e);
     }
     for (GstElement* e : live) {
-        GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Test Camera was unplugged");
+        GError* error
+            = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Test Camera was unplugged");
         gst_element_post_message(e, gst_message_new_error(GST_OBJECT(e), error, "device removed"));
         g_error_free(error);
         gst_object_unref(e);

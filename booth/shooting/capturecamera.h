@@ -38,5 +38,4 @@ private:
     bool wired_ = false;
 };
 
-
 } // namespace kf

@@ -100,7 +100,8 @@ TEST(LiveDropout, TestCameraUnpluggedAndBackGivesTheLivePictureWithItsTemplate)
     back.start();
     capture::plugTestCamera();
     const std::uint64_t before = frames();
-    ASSERT_TRUE(waitFor([&] { return !s.cameraLost && s.preview == PreviewMode::Live && live.isVisible(); }, 3000));
+    ASSERT_TRUE(
+        waitFor([&] { return !s.cameraLost && s.preview == PreviewMode::Live && live.isVisible(); }, 3000));
     ASSERT_TRUE(waitFor([&] { return frames() > before + 2 && overlaid(); }, int(3000 - back.elapsed())));
     EXPECT_LT(back.elapsed(), 3000);
     std::printf("live picture with its template back %lld ms after the camera returned\n",

@@ -112,7 +112,6 @@ Shooting::~Shooting()
 
 // ---- Camera and live view -------------------------------------------------
 
-
 void Shooting::setRetryTimer(RetryTimer* timer)
 {
     const bool running = retry_ && retry_->active();
