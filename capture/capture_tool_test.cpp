@@ -156,8 +156,23 @@ TEST(CaptureTool, FailuresExitNonZeroAndWriteNothing)
     EXPECT_FALSE(QFile::exists(shot));
     for (const QStringList& bad : {QStringList {}, QStringList {"--grab"},
              QStringList {"--list", "--grab", shot}, QStringList {"--grab", shot, "--width", "640"},
-             QStringList {"--grab", shot, "--width", "x", "--height", "480"}})
+             QStringList {"--grab", shot, "--width", "x", "--height", "480"},
+             QStringList {"--watch", "2", "--unplug-after", "500"},
+             QStringList {"--watch", "2", "--unplug-after", "900", "--replug-after", "500"},
+             QStringList {"--grab", shot, "--unplug-after", "5", "--replug-after", "9"}})
         EXPECT_EQ(tool(bad).exitCode, 2) << bad.join(' ').toStdString();
+}
+
+TEST(CaptureTool, WatchShowsTheTestCameraGoingAndComingBack)
+{
+    const ToolRun run = tool(
+        {"--watch", "4", "--device", "Test Camera", "--unplug-after", "800", "--replug-after", "1800"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const int lost = run.out.indexOf("camera lost");
+    const int back = run.out.indexOf("camera back");
+    EXPECT_GE(lost, 0) << run.out.toStdString();
+    EXPECT_GT(back, lost) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("live at the end\n"));
 }
 
 } // namespace

@@ -144,6 +144,7 @@ bool CaptureCore::Capture()
 {
     if (pipeline_)
         return false;
+    build_.fetch_add(1);
     if (!createPipeline() || !addCamera() || !addGrabAndRenderer() || !connectChain())
         return false;
     Run();
@@ -170,10 +171,15 @@ GstBusSyncReply CaptureCore::onBusMessage(GstBus*, GstMessage* msg, gpointer sel
         GError* err = nullptr;
         gst_message_parse_error(msg, &err, nullptr);
         auto* core = static_cast<CaptureCore*>(self);
-        std::lock_guard lock(core->errorMutex_);
-        core->lastError_ = err ? err->message : "error";
+        std::string text = err ? err->message : "error";
         if (err)
             g_error_free(err);
+        {
+            std::lock_guard lock(core->errorMutex_);
+            core->lastError_ = text;
+        }
+        if (core->lossHandler_ && !core->tearingDown_.load())
+            core->lossHandler_(core->build_.load(), text);
     }
     // Nobody reads the bus: dropping here keeps messages from piling up.
     gst_message_unref(msg);
@@ -410,6 +416,19 @@ bool CaptureCore::isStopped() const
 }
 
 // ---- teardown ----
+
+void CaptureCore::Reset()
+{
+    tearDown();
+    tearingDown_.store(false);
+    controlsLoaded_ = false;
+    framesDelivered_.store(0);
+    cameraCaps_.clear();
+    deviceName_.clear();
+    devicePath_.clear();
+    std::lock_guard lock(errorMutex_);
+    lastError_.clear();
+}
 
 void CaptureCore::tearDown()
 {

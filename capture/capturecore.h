@@ -53,6 +53,11 @@ public:
     CaptureCore& operator=(const CaptureCore&) = delete;
 
     void setFrameSink(FrameSink sink); // before Capture
+    // Called on a streaming thread when the pipeline reports an error (the
+    // camera was unplugged, its driver failed): the build's number (see
+    // build()) and the error text.
+    using LossHandler = std::function<void(std::uint64_t build, const std::string& error)>;
+    void setLossHandler(LossHandler handler) { lossHandler_ = std::move(handler); }
 
     const CaptureSettings& settings() const { return settings_; }
 
@@ -71,6 +76,11 @@ public:
     void Pause();
     void Stop();
     bool hasPipeline() const { return pipeline_ != nullptr; }
+    // Removes the pipeline with its camera, so that Capture builds a new one
+    // (after the camera was lost). Stored settings and the device list stay.
+    void Reset();
+    // Counts the pipelines built; a loss report names the one it concerns.
+    std::uint64_t build() const { return build_.load(); }
     // The pipeline itself, for diagnostics and tests (nullptr before Capture).
     GstElement* pipeline() const { return pipeline_; }
     bool hasCamera() const { return camera_ != nullptr; }
@@ -144,6 +154,8 @@ private:
 
     CaptureSettings settings_;
     FrameSink sink_;
+    LossHandler lossHandler_;
+    std::atomic<std::uint64_t> build_ {0};
     GstElement* pipeline_ = nullptr;
     GstElement* camera_ = nullptr;
     GstDevice* device_ = nullptr;

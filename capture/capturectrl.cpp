@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace capture {
 
@@ -16,10 +17,21 @@ CaptureCtrl::CaptureCtrl(QWidget* parent)
     resize(331, 294);
     pane_->setGeometry(rect());
     pane_->show();
+    // Pipeline errors arrive on a streaming thread; the control handles them
+    // on its own.
+    core().setLossHandler([this](std::uint64_t build, const std::string& error) {
+        const QString reason = QString::fromStdString(error);
+        QMetaObject::invokeMethod(
+            this, [this, build, reason] { reportLost(build, reason); }, Qt::QueuedConnection);
+    });
+    frameWatch_.setInterval(frameTimeoutMs_);
+    connect(&frameWatch_, &QTimer::timeout, this, &CaptureCtrl::watchFrames);
 }
 
 CaptureCtrl::~CaptureCtrl()
 {
+    stopDeviceMonitor();
+    frameWatch_.stop();
     // The pane goes first: it ends the pipeline while the control is whole.
     delete pane_;
     pane_ = nullptr;
@@ -66,6 +78,10 @@ bool CaptureCtrl::GetImagePropertyRange(std::int32_t Property, std::int32_t& pMi
 void CaptureCtrl::Run()
 {
     core().Run();
+    // A picture that was paused owes frames again from now on.
+    lastFrames_ = core().framesDelivered();
+    if (core().hasPipeline() && !lost_)
+        frameWatch_.start();
 }
 
 void CaptureCtrl::Pause()
@@ -155,7 +171,116 @@ void CaptureCtrl::SetIsChangeVideoFormat(bool IsChangeVideoFormat)
 
 bool CaptureCtrl::Capture()
 {
-    return core().Capture();
+    startDeviceMonitor();
+    const bool built = core().Capture();
+    if (built) {
+        lastFrames_ = core().framesDelivered();
+        frameWatch_.start();
+    }
+    return built;
+}
+
+bool CaptureCtrl::Reconnect()
+{
+    frameWatch_.stop();
+    core().Reset();
+    if (core().GetDeviceNumber() == 0)
+        return false;
+    if (!Capture()) {
+        // Keep nothing half-built: the next attempt starts clean.
+        core().Reset();
+        return false;
+    }
+    lost_ = false;
+    return true;
+}
+
+void CaptureCtrl::setFrameTimeout(int milliseconds)
+{
+    frameTimeoutMs_ = std::max(1, milliseconds);
+    frameWatch_.setInterval(frameTimeoutMs_);
+}
+
+void CaptureCtrl::reportLost(std::uint64_t build, const QString& reason)
+{
+    // A report about an earlier pipeline, or a loss already reported.
+    if (lost_ || build != core().build() || !core().hasPipeline())
+        return;
+    lost_ = true;
+    frameWatch_.stop();
+    qWarning("camera %s lost: %s", core().deviceName().c_str(), qPrintable(reason));
+    emit lost(reason);
+}
+
+void CaptureCtrl::watchFrames()
+{
+    const std::uint64_t frames = core().framesDelivered();
+    const bool stale = frames == lastFrames_;
+    lastFrames_ = frames;
+    // Only a pipeline that should be playing owes frames.
+    if (stale && core().isRunning())
+        reportLost(core().build(), QStringLiteral("no frame for %1 ms").arg(frameTimeoutMs_));
+}
+
+GstBusSyncReply CaptureCtrl::onMonitorMessage(GstBus*, GstMessage* msg, gpointer self)
+{
+    const GstMessageType type = GST_MESSAGE_TYPE(msg);
+    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED) {
+        GstDevice* device = nullptr;
+        if (type == GST_MESSAGE_DEVICE_ADDED)
+            gst_message_parse_device_added(msg, &device);
+        else
+            gst_message_parse_device_removed(msg, &device);
+        QString name;
+        if (device) {
+            gchar* n = gst_device_get_display_name(device);
+            name = QString::fromUtf8(n ? n : "");
+            g_free(n);
+            gst_object_unref(device);
+        }
+        auto* ctrl = static_cast<CaptureCtrl*>(self);
+        const bool removed = type == GST_MESSAGE_DEVICE_REMOVED;
+        QMetaObject::invokeMethod(
+            ctrl, [ctrl, removed, name] { ctrl->deviceEvent(removed, name); }, Qt::QueuedConnection);
+    }
+    gst_message_unref(msg);
+    return GST_BUS_DROP;
+}
+
+void CaptureCtrl::startDeviceMonitor()
+{
+    if (monitor_)
+        return;
+    monitor_ = gst_device_monitor_new();
+    if (!monitor_)
+        return;
+    gst_device_monitor_add_filter(monitor_, "Video/Source", nullptr);
+    GstBus* bus = gst_device_monitor_get_bus(monitor_);
+    gst_bus_set_sync_handler(bus, onMonitorMessage, this, nullptr);
+    gst_object_unref(bus);
+    if (!gst_device_monitor_start(monitor_)) {
+        // Nothing to watch: the host's retries alone find a camera again.
+        stopDeviceMonitor();
+    }
+}
+
+void CaptureCtrl::stopDeviceMonitor()
+{
+    if (!monitor_)
+        return;
+    GstBus* bus = gst_device_monitor_get_bus(monitor_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_device_monitor_stop(monitor_);
+    gst_object_unref(monitor_);
+    monitor_ = nullptr;
+}
+
+void CaptureCtrl::deviceEvent(bool removed, const QString& name)
+{
+    if (removed && !lost_ && core().hasPipeline() && name.toStdString() == core().deviceName())
+        reportLost(core().build(), QStringLiteral("device removed"));
+    emit devicesChanged();
 }
 
 std::int16_t CaptureCtrl::GetDeviceNumber()

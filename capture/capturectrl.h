@@ -9,6 +9,7 @@
 #include "videopane.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
@@ -124,6 +125,7 @@ protected:
 };
 
 class CaptureCtrl : public QWidget, public DCapture {
+    Q_OBJECT
 public:
     explicit CaptureCtrl(QWidget* parent = nullptr);
     ~CaptureCtrl() override;
@@ -169,13 +171,44 @@ public:
     const CaptureSettings& settings() const; // the stored settings and device list
     VideoPane* videoPane() const { return pane_; } // the pane (frames, statistics, engine)
 
+    // Losing the camera and getting it back. After a build the control
+    // watches its pipeline: an error on it (unplugged, driver failure), the
+    // device monitor reporting the device removed, or no new frame for the
+    // frame timeout while running makes it report cameraLost once. The
+    // host then calls Reconnect (when devicesChanged arrives, and on a
+    // timer of its own): it drops the dead pipeline, lists the devices
+    // afresh and builds again with the stored settings; true when a
+    // pipeline was built. Foreground and merge switch are the host's to
+    // set again on the new pipeline.
+    bool Reconnect();
+    bool cameraLost() const { return lost_; }
+    void setFrameTimeout(int milliseconds);
+    int frameTimeout() const { return frameTimeoutMs_; }
+
+signals:
+    void lost(const QString& reason);
+    // A video device was added or removed (the device monitor's events).
+    void devicesChanged();
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
     CaptureCore& core() const { return pane_->core(); }
 
+    void reportLost(std::uint64_t build, const QString& reason);
+    void watchFrames();
+    void startDeviceMonitor();
+    void stopDeviceMonitor();
+    void deviceEvent(bool removed, const QString& name);
+    static GstBusSyncReply onMonitorMessage(GstBus*, GstMessage* msg, gpointer self);
+
     VideoPane* pane_;
+    bool lost_ = false;
+    QTimer frameWatch_;
+    int frameTimeoutMs_ = 2000;
+    std::uint64_t lastFrames_ = 0;
+    GstDeviceMonitor* monitor_ = nullptr;
     bool enableMergeFore_ = false;
     bool modified_ = false;
 };

@@ -19,4 +19,17 @@ bool registerTestCamera();
 // frames per second. The caller owns the result.
 GstCaps* testCameraCaps();
 
+// Pulling the test camera's cable and putting it back, for tests and demos.
+// Unplugging takes the device off the list (a started device monitor hears
+// it removed), and every test camera element made so far stops delivering
+// frames and reports an error on its pipeline's bus, as a camera does whose
+// cable is pulled mid-stream. Plugging lists the device again (announced as
+// added); old elements stay dead, new ones work.
+void unplugTestCamera();
+void plugTestCamera();
+bool testCameraPlugged();
+// While stalled, test camera elements stay in place without error but pass
+// on no frame (a driver that stops delivering).
+void stallTestCamera(bool stalled);
+
 } // namespace capture

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace kf {
 
@@ -30,7 +31,34 @@ public:
     virtual bool SetFore(const QString& path) = 0;
     virtual void SetEnableMergeFore(bool on) = 0;
     virtual bool EnableMergeFore() const = 0;
+
+    // Losing the camera and finding it again. `lost` is called when the
+    // running camera goes away (unplugged, driver error, no more frames);
+    // `devicesChanged` when a video device was added or removed. Both on the
+    // user-interface thread.
+    struct Events {
+        std::function<void(const QString& reason)> lost;
+        std::function<void()> devicesChanged;
+    };
+    virtual void setEvents(Events events) = 0;
+    // After a loss: drops the dead pipeline and opens the first camera found
+    // now with the booth's settings. True when the live picture is built.
+    virtual bool Reconnect() = 0;
 };
+
+// A repeating timer (the reconnect retry); the window uses a QTimer, tests a
+// hand-driven fake.
+class RetryTimer {
+public:
+    virtual ~RetryTimer() = default;
+    virtual void start(int milliseconds, std::function<void()> tick) = 0;
+    virtual void stop() = 0;
+    virtual bool active() const = 0;
+};
+
+// How often the booth looks for a lost camera besides the device monitor's
+// events.
+inline constexpr int kCameraRetryMilliseconds = 2000;
 
 // Camera setup values the booth passes when it opens the camera.
 inline constexpr bool kChangeVideoFormat = false;

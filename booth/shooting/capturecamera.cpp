@@ -64,4 +64,26 @@ bool CaptureCamera::EnableMergeFore() const
     return c_.EnableMergeFore();
 }
 
+void CaptureCamera::setEvents(Events events)
+{
+    *events_ = std::move(events);
+    if (wired_)
+        return;
+    wired_ = true;
+    auto e = events_;
+    QObject::connect(&c_, &capture::CaptureCtrl::lost, &c_, [e](const QString& reason) {
+        if (e->lost)
+            e->lost(reason);
+    });
+    QObject::connect(&c_, &capture::CaptureCtrl::devicesChanged, &c_, [e] {
+        if (e->devicesChanged)
+            e->devicesChanged();
+    });
+}
+
+bool CaptureCamera::Reconnect()
+{
+    return c_.Reconnect();
+}
+
 } // namespace kf

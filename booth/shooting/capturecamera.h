@@ -2,6 +2,8 @@
 
 #include "camera.h"
 
+#include <memory>
+
 namespace capture {
 class CaptureCtrl;
 }
@@ -27,9 +29,13 @@ public:
     bool SetFore(const QString& path) override;
     void SetEnableMergeFore(bool on) override;
     bool EnableMergeFore() const override;
+    void setEvents(Events events) override;
+    bool Reconnect() override;
 
 private:
     capture::CaptureCtrl& c_;
+    std::shared_ptr<Events> events_ = std::make_shared<Events>();
+    bool wired_ = false;
 };
 
 } // namespace kf

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QTimer>
 #include <algorithm>
 
 namespace kf {
@@ -54,6 +55,32 @@ int BoothState::slotOf(const QString& photo) const
     return 0;
 }
 
+namespace {
+
+class QtRetryTimer : public RetryTimer {
+public:
+    QtRetryTimer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            if (tick_)
+                tick_();
+        });
+    }
+    void start(int milliseconds, std::function<void()> tick) override
+    {
+        tick_ = std::move(tick);
+        timer_.start(milliseconds);
+    }
+    void stop() override { timer_.stop(); }
+    bool active() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+    std::function<void()> tick_;
+};
+
+} // namespace
+
 Shooting::Shooting(
     const BoothSession& session, Camera& camera, Prompts& prompts, QSize templateCellBox, QObject* parent)
     : QObject(parent)
@@ -68,14 +95,95 @@ Shooting::Shooting(
             emit importProgress(done, total);
     });
     connect(&import_, &PhotoImport::finished, this, &Shooting::importFinished);
+    ownRetry_ = std::make_unique<QtRetryTimer>();
+    retry_ = ownRetry_.get();
+    Camera::Events events;
+    events.lost = [this](const QString& reason) { cameraLost(reason); };
+    events.devicesChanged = [this] { lookForCamera(); };
+    camera_.setEvents(std::move(events));
 }
 
-Shooting::~Shooting() = default;
+Shooting::~Shooting()
+{
+    camera_.setEvents({});
+    if (retry_)
+        retry_->stop();
+}
 
 // ---- Camera and live view -------------------------------------------------
 
+void Shooting::setRetryTimer(RetryTimer* timer)
+{
+    const bool running = retry_ && retry_->active();
+    if (retry_)
+        retry_->stop();
+    retry_ = timer;
+    if (running)
+        retry_->start(kCameraRetryMilliseconds, [this] { lookForCamera(); });
+}
+
+void Shooting::cameraLost(const QString& reason)
+{
+    if (!s_.cameraOpen || s_.cameraLost)
+        return;
+    qWarning("camera lost (%s); looking for it again", qPrintable(reason));
+    s_.cameraLost = true;
+    if (s_.preview == PreviewMode::Live)
+        showLiveArea();
+    emit message(text(texts::kCameraReconnecting));
+    emit shotButtonChanged();
+    retry_->start(kCameraRetryMilliseconds, [this] { lookForCamera(); });
+}
+
+void Shooting::lookForCamera()
+{
+    if (!s_.cameraLost)
+        return;
+    camera_.SetIsChangeVideoFormat(kChangeVideoFormat);
+    camera_.SetVideoFormat(kVideoFormatPal);
+    camera_.SelectDevice(kFirstDevice);
+    if (camera_.Reconnect())
+        cameraBack();
+}
+
+void Shooting::cameraBack()
+{
+    s_.cameraLost = false;
+    retry_->stop();
+    emit messageHidden();
+    emit shotButtonChanged();
+    // A still picture stays; the new pipeline runs behind it with the
+    // pending template laid over, ready for "Continue".
+    if (s_.preview != PreviewMode::Still) {
+        // The placeholder of an open camera stood for the live picture.
+        s_.preview = PreviewMode::Live;
+        s_.shownPhoto.clear();
+        emit previewChanged();
+    }
+    if (!s_.pendingTemplate.isEmpty())
+        overlayTemplate(s_.pendingTemplate);
+    else
+        camera_.SetEnableMergeFore(false);
+}
+
+void Shooting::showLiveArea()
+{
+    s_.preview = s_.cameraLost ? PreviewMode::Placeholder : PreviewMode::Live;
+    s_.shownPhoto.clear();
+    emit previewChanged();
+}
+
 void Shooting::openCamera()
 {
+    if (s_.cameraLost) {
+        // The camera is being looked for: the press looks at once.
+        showLiveArea();
+        setShotButton(ShotButton::Shot);
+        s_.reviewing = false;
+        emit message(text(texts::kCameraReconnecting));
+        lookForCamera();
+        return;
+    }
     if (camera_.GetDeviceNumber() == 0) {
         prompts_.inform(text(texts::kTipCaption), text(texts::kNoCamera));
         return;
@@ -125,9 +233,7 @@ void Shooting::returnToLive()
 {
     camera_.SetEnableMergeFore(false);
     camera_.Run();
-    s_.preview = PreviewMode::Live;
-    s_.shownPhoto.clear();
-    emit previewChanged();
+    showLiveArea();
 }
 
 void Shooting::showPlaceholder()
@@ -212,6 +318,11 @@ QString Shooting::shotPhotoPath(int n) const
 
 void Shooting::shot()
 {
+    if (s_.cameraLost) {
+        // Nothing to take a photo from: the strip and the files stay.
+        emit hint(text(texts::kShotNeedsCamera), kHintMilliseconds);
+        return;
+    }
     PhotoTable& t = s_.table;
     // Retake: a picked photo was shown and "Continue" moved one past it; the
     // new shot replaces it. Any other photo is never replaced by a shot: when
@@ -292,9 +403,7 @@ void Shooting::continueShot()
 {
     PhotoTable& t = s_.table;
     camera_.Run();
-    s_.preview = PreviewMode::Live;
-    s_.shownPhoto.clear();
-    emit previewChanged();
+    showLiveArea();
 
     ++t.currentPhoto;
     const int n = t.currentPhoto;

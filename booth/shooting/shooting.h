@@ -62,6 +62,9 @@ struct BoothState {
     bool reviewing = false; // a stored photo picked in the strip is shown
     QString pendingTemplate; // template over the live picture, composed into the next shot
     bool cameraOpen = false;
+    // The open camera went away and the booth is looking for it: the live
+    // area shows the placeholder and the shot button takes no photo.
+    bool cameraLost = false;
     StripState strip;
     int templateFocus = -1; // cell framed by Shape1: the one showing the pending template; -1 = none
 
@@ -87,6 +90,8 @@ public:
     const BoothSession& session() const { return session_; }
 
     // Camera and live view.
+    // The reconnect retry's timer (default: a QTimer of this object).
+    void setRetryTimer(RetryTimer* timer);
     void openCamera();
     void cameraSettings();
     // The shot button (and Enter): opens the camera when it is not open,
@@ -152,6 +157,14 @@ signals:
     void backgroundFocusWanted();
 
 private:
+    void cameraLost(const QString& reason);
+    // Tries to open the lost camera again; on success the live picture
+    // returns as it was wanted.
+    void lookForCamera();
+    void cameraBack();
+    // The live area: the live picture, or the placeholder while the camera
+    // is lost (the live picture then returns with the camera).
+    void showLiveArea();
     void shot();
     void continueShot();
     void returnToLive();
@@ -180,6 +193,8 @@ private:
     const BoothSession& session_;
     Camera& camera_;
     Prompts& prompts_;
+    std::unique_ptr<RetryTimer> ownRetry_;
+    RetryTimer* retry_ = nullptr;
     BoothState s_;
     TemplateBrowser templates_;
     Merger merger_;

@@ -97,6 +97,34 @@ void FakeCamera::SetEnableMergeFore(bool on)
     merge = on;
 }
 
+bool FakeCamera::Reconnect()
+{
+    calls << QStringLiteral("Reconnect");
+    built = running = merge = false;
+    fore = QImage();
+    if (devices == 0)
+        return false;
+    built = running = true;
+    return true;
+}
+
+void FakeCamera::unplug()
+{
+    devices = 0;
+    running = false; // a dead pipeline grabs nothing
+    if (events.lost)
+        events.lost(QStringLiteral("unplugged"));
+    if (events.devicesChanged)
+        events.devicesChanged();
+}
+
+void FakeCamera::plug()
+{
+    devices = 1;
+    if (events.devicesChanged)
+        events.devicesChanged();
+}
+
 void QuietPrompts::inform(const QString&, const QString& text, Icon)
 {
     informed << text;

@@ -43,6 +43,35 @@ public:
     bool SetFore(const QString& path) override;
     void SetEnableMergeFore(bool on) override;
     bool EnableMergeFore() const override { return merge; }
+    void setEvents(Events e) override { events = std::move(e); }
+    bool Reconnect() override;
+
+    // The cable: unplug() drops the pipeline and reports the loss, plug()
+    // puts the device back and reports the change.
+    Events events;
+    void unplug();
+    void plug();
+};
+
+// A retry timer driven by hand.
+class FakeRetryTimer : public RetryTimer {
+public:
+    int interval = 0;
+    std::function<void()> tick;
+    bool running = false;
+    void start(int milliseconds, std::function<void()> t) override
+    {
+        interval = milliseconds;
+        tick = std::move(t);
+        running = true;
+    }
+    void stop() override { running = false; }
+    bool active() const override { return running; }
+    void fire()
+    {
+        if (running && tick)
+            tick();
+    }
 };
 
 class QuietPrompts : public Prompts {

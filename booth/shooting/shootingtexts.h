@@ -30,6 +30,8 @@ inline constexpr auto kGrabFailed = "拍照失败，没有取得摄像头画面�
 inline constexpr auto kTemplateUnreadable = "模板文件无法读取，请换一个模板。";
 inline constexpr auto kRebuildFailed = "照片无法重新生成，照片没有改变。";
 inline constexpr auto kShotTemplateUnreadable = "模板文件无法读取，这张照片没有保存，请换一个模板再拍。";
+inline constexpr auto kCameraReconnecting = "摄像头连接中断，正在重新连接，请稍候……";
+inline constexpr auto kShotNeedsCamera = "摄像头正在重新连接，暂时不能拍照，请稍候再拍。";
 inline constexpr auto kPhotoNotSaved = "照片无法保存，原有照片没有改变。";
 
 // Colour panel frmAdjustColor.

@@ -60,7 +60,13 @@ ShootingUi::ShootingUi(MainWindowServices& window, Camera* camera)
         label->setMargin(1);
     }
     hintTimer_.setSingleShot(true);
-    connect(&hintTimer_, &QTimer::timeout, this, [this] { window_.hideMessage(); });
+    connect(&hintTimer_, &QTimer::timeout, this, [this] {
+        // While the camera is being looked for, that message stays after a hint.
+        if (shooting_->state().cameraLost)
+            window_.showMessage(QString::fromUtf8(texts::kCameraReconnecting));
+        else
+            window_.hideMessage();
+    });
     wire();
     syncPreview();
     syncStrip();
@@ -283,6 +289,10 @@ void ShootingUi::syncShotButton()
     const bool shot = button == ShotButton::Shot;
     c_.shot->loadPicture(window_.session().path(QString::fromLatin1(shot ? kShotPicture : kContinuePicture)));
     c_.shot->setTag(shotButtonTag(button));
+    // While the camera is being looked for the button says why it takes no
+    // photo (a press says it too).
+    c_.shot->setToolTip(
+        shooting_->state().cameraLost ? QString::fromUtf8(texts::kShotNeedsCamera) : QString());
 }
 
 void ShootingUi::showHint(const QString& text, int milliseconds)

@@ -245,3 +245,21 @@ TEST(ShootingWindow, ColourPanelAppliesRecordsAndResets)
     u.adjustColour->press();
     EXPECT_EQ(win.prompts->informed.last(), QString::fromUtf8(texts::kChoosePhotoForColour));
 }
+
+TEST(ShootingWindow, TheReconnectMessageOutlastsTheShotRefusal)
+{
+    Window win;
+    win.openCamera();
+    win.camera.unplug();
+    auto* label = win.windowChild<QLabel>("LabelMsg");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QString::fromUtf8(texts::kCameraReconnecting));
+    EXPECT_FALSE(win.u().live->isVisible());
+    EXPECT_TRUE(win.u().still->isVisible());
+    EXPECT_EQ(win.u().shot->toolTip(), QString::fromUtf8(texts::kShotNeedsCamera));
+    win.u().shot->press();
+    EXPECT_EQ(label->text(), QString::fromUtf8(texts::kShotNeedsCamera));
+    QTest::qWait(kHintMilliseconds + 300);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QString::fromUtf8(texts::kCameraReconnecting));
+}
