@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
@@ -267,6 +268,18 @@ bool recoverInterruptedCommits(const QString& folderPath)
     }
     if (!ok)
         return false; // the staged and kept files are still needed
+    // A replace links its complete temporary file as "<name>.XXXXXX" beside
+    // the existing file and renames it over; a death between the two leaves
+    // that name, while the old file is still whole.
+    static const QRegularExpression replaceTemporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch m = replaceTemporary.match(name);
+        if (m.hasMatch() && QFileInfo(folder.filePath(m.captured(1))).isFile()
+            && !QFileInfo(folder.filePath(name)).isSymLink()) {
+            qWarning("recovery: removing the unfinished replace %s", qPrintable(folder.filePath(name)));
+            QFile::remove(folder.filePath(name));
+        }
+    }
     // Without a record a staged file is from a commit that had not begun its
     // renames, and a kept one from a commit that had not begun them or had
     // finished: the file itself is right either way.
@@ -326,11 +339,17 @@ bool FileGroup::commit(QString* error)
             QFile::setPermissions(stage, QFile::permissions(e.path));
     }
     QSet<QString> folders;
-    for (const Entry& e : files_)
-        folders.insert(QFileInfo(e.path).absolutePath());
+    std::vector<QString> oneFilePerFolder;
+    for (const Entry& e : files_) {
+        const QString folder = QFileInfo(e.path).absolutePath();
+        if (!folders.contains(folder)) {
+            folders.insert(folder);
+            oneFilePerFolder.push_back(e.path);
+        }
+    }
     const auto syncFolders = [&] {
-        for (const QString& folder : std::as_const(folders))
-            syncFolderOf(QDir(folder).filePath(QStringLiteral(".")));
+        for (const QString& path : oneFilePerFolder)
+            syncFolderOf(path);
     };
     syncFolders(); // the staged names on disk before the record points at them
 

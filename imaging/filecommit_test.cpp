@@ -144,9 +144,10 @@ TEST_F(FileCommitTest, RecoveryFinishesOrUndoesAGroupCutShortBetweenRenames)
     }
 }
 
-// Hidden names that only look like a commit's leftovers are the user's:
+// A temporary file a replace left (linked, not yet renamed over its target)
+// goes; names that only look like a commit's leftovers are the user's, and
 // a record naming files outside its folder is not followed.
-TEST_F(FileCommitTest, RecoveryStaysInsideTheFolder)
+TEST_F(FileCommitTest, RecoveryRemovesOnlyCommitLeftovers)
 {
     QDir(dir.path()).mkdir("run");
     const QString run = dir.filePath("run");
@@ -157,6 +158,13 @@ TEST_F(FileCommitTest, RecoveryStaysInsideTheFolder)
     EXPECT_EQ(readAll(at("victim")), "keep");
     EXPECT_EQ(readAll(run + "/.hidden"), "keep");
     EXPECT_FALSE(QFileInfo::exists(run + "/.x.commit"));
+    put(run + "/a.bmp", "a");
+    put(run + "/a.bmp.Xy12Ab", "new a");
+    put(run + "/notes.backup", "keep");
+    put(run + "/a.bmp.dat", "keep");
+    EXPECT_TRUE(recoverInterruptedCommits(run));
+    EXPECT_EQ(QDir(run).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({".hidden", "a.bmp", "a.bmp.dat", "notes.backup"}));
 }
 
 // A stream shows nothing at its path until it is committed, and leaves the
