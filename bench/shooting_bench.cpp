@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -63,12 +64,15 @@ QImage cameraFrame()
 
 struct Booth {
     kf::test::FakeInstall install;
+    std::unique_ptr<QTemporaryDir> memoryFolder;
     kf::BoothSession session;
     BitmapCamera camera;
     std::unique_ptr<kf::MainWindow> window;
     kf::ShootingUi* ui = nullptr;
 
-    Booth()
+    // inMemory: the run folder on tmpfs, where flushing to disk costs
+    // nothing, so a shot there shows what the flushes add on disk.
+    explicit Booth(bool inMemory = false)
     {
         const QString cartoon
             = install.file(QStringLiteral("image/") + QString::fromUtf8(kf::kCategoryTags[0]));
@@ -80,6 +84,10 @@ struct Booth {
         canvas.save(install.file("data/back.jpg"), "JPEG");
         session = kf::BoothSession::forInstallation(install.path());
         session.shootFolder = *kf::createShootFolder(install.path());
+        if (inMemory) {
+            memoryFolder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kf-bench-XXXXXX"));
+            session.shootFolder = memoryFolder->path();
+        }
         QBuffer buffer(&camera.bitmap);
         buffer.open(QIODevice::WriteOnly);
         cameraFrame().save(&buffer, "BMP");
@@ -94,7 +102,11 @@ struct Booth {
 
 void BM_Shot(benchmark::State& state)
 {
-    Booth booth;
+    Booth booth(state.range(1) == 1);
+    if (booth.memoryFolder && !booth.memoryFolder->isValid()) {
+        state.SkipWithError("no tmpfs at /dev/shm");
+        return;
+    }
     const int cell = int(state.range(0)); // -1: no template
     booth.s().pressShot(); // photo 1
     for (auto _ : state) {
@@ -109,7 +121,12 @@ void BM_Shot(benchmark::State& state)
     if (booth.s().state().table.photoCount != 1)
         state.SkipWithError("the shot did not retake photo 1");
 }
-BENCHMARK(BM_Shot)->Arg(-1)->Arg(0)->Arg(1)->ArgName("template")->Unit(benchmark::kMillisecond);
+// folder 0: the run folder on disk, every file and folder flushed before the
+// shot is shown; folder 1: on tmpfs, where the same flushes cost nothing.
+BENCHMARK(BM_Shot)
+    ->ArgsProduct({{-1, 0, 1}, {0, 1}})
+    ->ArgNames({"template", "folder"})
+    ->Unit(benchmark::kMillisecond);
 
 kf::PhotoSlot placedSlot(Booth& booth, const QString& photo)
 {

@@ -120,6 +120,9 @@ int main(int argc, char* argv[])
 
     bool folderFailed = false;
     kf::SplashWindow splash(splashPicture(session), [&] {
+        // A run killed mid-write (power cut, crash) left its files to be put
+        // right before anything reads them.
+        kf::recoverRunFolders(session.writablePath(QStringLiteral("PhotoSaved")), session.uploadFolder());
         if (const auto folder = kf::createShootFolder(session.dataFolder)) {
             session.shootFolder = *folder;
         } else {

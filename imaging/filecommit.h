@@ -83,6 +83,15 @@ private:
     qint64 written_ = 0;
 };
 
+// Puts right what a process that died during a FileGroup commit left in
+// folder: a group whose renames had begun is finished from its staged
+// files (they were complete and on disk before the first rename), one cut
+// short before them or while undoing a failed rename is undone, and the
+// hidden staging files (".name.new", ".name.old", ".name.commit") go. Run
+// it at start, before anything reads or writes the folder's files. False
+// when something could not be put right (logged).
+bool recoverInterruptedCommits(const QString& folder);
+
 // Flushes the folder entry of path's folder to disk, so that a rename into
 // it survives a power cut. False when the folder cannot be synced.
 bool syncFolderOf(const QString& path);

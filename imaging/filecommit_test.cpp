@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kf {
 namespace {
@@ -91,6 +94,77 @@ TEST_F(FileCommitTest, GroupReplacesEveryFile)
     EXPECT_EQ(readAll(at("p.bmp")), "photo2");
     EXPECT_EQ(readAll(at("p.bmp.dat")), "clean2");
     EXPECT_EQ(entries(), (QStringList {"p.bmp", "p.bmp.dat"}));
+}
+
+// A process killed part way through a group commit, after `renames` of its
+// final renames: the next start's recovery leaves every file of the group
+// old or every one new, and no hidden staging file.
+TEST_F(FileCommitTest, RecoveryFinishesOrUndoesAGroupCutShortBetweenRenames)
+{
+    for (int renames = 0; renames <= 3; ++renames) {
+        SCOPED_TRACE(renames);
+        QTemporaryDir run;
+        const QString a = run.filePath("a.bmp"), b = run.filePath("a.bmp.dat"), c = run.filePath("a.bmp2.dat");
+        put(a, "old a");
+        put(b, "old b"); // c is new
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int done = 0;
+            FileGroup::setRenameForTesting([&](const QString& from, const QString& to) {
+                if (done == renames)
+                    ::_exit(0); // the process dies here
+                ++done;
+                return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            });
+            FileGroup group;
+            group.add(b, "new b");
+            group.add(a, "new a");
+            group.add(c, "new c");
+            group.commit();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        EXPECT_TRUE(recoverInterruptedCommits(run.path()));
+        const QStringList left = QDir(run.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (readAll(a) == "new a") {
+            EXPECT_EQ(readAll(b), "new b");
+            EXPECT_EQ(readAll(c), "new c");
+            EXPECT_EQ(left, QStringList({"a.bmp", "a.bmp.dat", "a.bmp2.dat"}));
+        } else {
+            EXPECT_EQ(readAll(a), "old a");
+            EXPECT_EQ(readAll(b), "old b");
+            EXPECT_EQ(left, QStringList({"a.bmp", "a.bmp.dat"}));
+        }
+        // A second start finds nothing more to do.
+        EXPECT_TRUE(recoverInterruptedCommits(run.path()));
+        EXPECT_EQ(QDir(run.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+    }
+}
+
+// A temporary file a replace left (linked, not yet renamed over its target)
+// goes; names that only look like a commit's leftovers are the user's, and
+// a record naming files outside its folder is not followed.
+TEST_F(FileCommitTest, RecoveryRemovesOnlyCommitLeftovers)
+{
+    QDir(dir.path()).mkdir("run");
+    const QString run = dir.filePath("run");
+    put(at("victim"), "keep");
+    put(run + "/.x.commit", "forward\n1\t../victim\n0\t/etc/passwd\n");
+    put(run + "/.hidden", "keep");
+    EXPECT_TRUE(recoverInterruptedCommits(run));
+    EXPECT_EQ(readAll(at("victim")), "keep");
+    EXPECT_EQ(readAll(run + "/.hidden"), "keep");
+    EXPECT_FALSE(QFileInfo::exists(run + "/.x.commit"));
+    put(run + "/a.bmp", "a");
+    put(run + "/a.bmp.Xy12Ab", "new a");
+    put(run + "/notes.backup", "keep");
+    put(run + "/a.bmp.dat", "keep");
+    EXPECT_TRUE(recoverInterruptedCommits(run));
+    EXPECT_EQ(QDir(run).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({".hidden", "a.bmp", "a.bmp.dat", "notes.backup"}));
 }
 
 // A stream shows nothing at its path until it is committed, and leaves the

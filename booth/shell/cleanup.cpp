@@ -1,4 +1,5 @@
 #include "cleanup.h"
+#include "filecommit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -76,6 +77,39 @@ void closeCleanup(const QString& shootFolder, const QString& uploadFolder)
     deleteMatching(shootFolder, colourBackupPatterns());
     deleteMatching(shootFolder, placedCopyPatterns());
     removeIfEmpty(shootFolder);
+}
+
+void recoverRunFolders(const QString& photoSaved, const QString& uploadFolder)
+{
+    if (photoSaved.isEmpty() || !QFileInfo(photoSaved).isDir())
+        return;
+    const QString upload = QFileInfo(uploadFolder).absoluteFilePath();
+    const QFileInfoList folders
+        = QDir(photoSaved).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        const QString path = folder.absoluteFilePath();
+        if (!recoverInterruptedCommits(path))
+            qWarning("start: %s could not be fully repaired", qPrintable(path));
+        if (path == upload)
+            continue;
+        const QDir dir(path);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const bool grab = name.endsWith(QLatin1String(".grab"), Qt::CaseInsensitive);
+            bool orphan = false;
+            if (name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+                // photo + ".dat" (clean copy), photo + "1.dat" (colour
+                // backup) or photo + "2.dat" (placed copy)
+                const QString stem = name.chopped(4);
+                orphan = !QFileInfo(dir.filePath(stem)).isFile();
+                if (orphan && (stem.endsWith(QLatin1Char('1')) || stem.endsWith(QLatin1Char('2'))))
+                    orphan = !QFileInfo(dir.filePath(stem.chopped(1))).isFile();
+            }
+            if (grab || orphan) {
+                qWarning("start: removing %s, left by a run that ended abruptly", qPrintable(dir.filePath(name)));
+                QFile::remove(dir.filePath(name));
+            }
+        }
+    }
 }
 
 } // namespace kf

@@ -29,4 +29,11 @@ void exitButtonCleanup(const QString& shootFolder, const QString& uploadFolder);
 // folder itself when it holds nothing.
 void closeCleanup(const QString& shootFolder, const QString& uploadFolder);
 
+// The start's repair of what runs that were killed left in the folders of
+// photoSaved (each run's folder and the upload folder): group commits cut
+// short are finished or undone; in run folders a grabbed frame that never
+// became a photo (*.grab) and the copies of a photo that is gone (a
+// deletion cut short) are removed. Photos and their copies stay.
+void recoverRunFolders(const QString& photoSaved, const QString& uploadFolder);
+
 } // namespace kf

@@ -124,3 +124,34 @@ TEST(Cleanup, EmptyRunFolderIsRemovedAndReadOnlyUploadsStayWithoutForce)
     kf::removeUploadFolder(upload, true);
     EXPECT_FALSE(QFileInfo::exists(upload));
 }
+
+// What runs that died left below PhotoSaved is put right at the next start:
+// a group commit cut short is finished, a frame that never became a photo
+// and the copies of a photo whose deletion was cut short go; photos, their
+// copies and the upload folder's pictures stay.
+TEST(Cleanup, StartRepairsWhatDeadRunsLeft)
+{
+    QTemporaryDir app;
+    const QString run = app.filePath("PhotoSaved/26121113000012");
+    const QString upload = app.filePath("PhotoSaved/picture");
+    ASSERT_TRUE(QDir().mkpath(run));
+    ASSERT_TRUE(QDir().mkpath(upload));
+    for (const char* name : {"Photo1.bmp", "Photo1.bmp.dat", "Photo1.bmp1.dat", "Photo1.bmp2.dat", "Photo2.bmp.dat",
+             "Photo2.bmp2.dat", "Photo3.bmp.grab", ".Photo4.bmp.new", "Photo4.bmp.dat"})
+        touch(run + "/" + name);
+    // A shot of slot 4 whose renames had begun: the clean copy is in place.
+    QFile record(run + "/.Photo4.bmp.dat.commit");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("forward\n0\tPhoto4.bmp.dat\n0\tPhoto4.bmp\n");
+    record.close();
+    touch(upload + "/a.jpg.dat"); // upload copies keep their own names
+
+    kf::recoverRunFolders(app.filePath("PhotoSaved"), upload);
+    const auto allIn = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    EXPECT_EQ(allIn(run),
+        (QStringList {"Photo1.bmp", "Photo1.bmp.dat", "Photo1.bmp1.dat", "Photo1.bmp2.dat", "Photo4.bmp",
+            "Photo4.bmp.dat"}));
+    EXPECT_EQ(allIn(upload), QStringList {"a.jpg.dat"});
+}
