@@ -284,15 +284,25 @@ TEST_F(TransferTest, CancelStopsTheUploadAndRegistersNothing)
         if (sent == 3)
             t.cancel();
     });
-    const QStringList before = QDir::temp().entryList({q("kinfolio-upload-*")});
+    // A temporary folder of this test's own: other tests running at the
+    // same time make work folders in the shared one.
+    QTemporaryDir ownTemp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(ownTemp.path()));
     t.start();
-    ASSERT_TRUE(runUntil([&] { return finished; }));
+    const bool done = runUntil([&] { return finished; });
+    const QStringList left = QDir(ownTemp.path()).entryList({q("kinfolio-upload-*")}, QDir::AllEntries | QDir::Hidden);
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    ASSERT_TRUE(done);
     EXPECT_EQ(t.outcome(), Transfer::Outcome::Cancelled);
     EXPECT_EQ(prompts.messages, QStringList {q("温馨提示|上传已取消!")});
     EXPECT_TRUE(server.registrations.isEmpty());
     EXPECT_LT(accountFiles().size(), 60);
     // The work folder is gone.
-    EXPECT_EQ(QDir::temp().entryList({q("kinfolio-upload-*")}), before);
+    EXPECT_EQ(left, QStringList {});
 }
 
 } // namespace
