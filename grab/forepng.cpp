@@ -14,6 +14,7 @@ struct ReadContext {
     png_infop info = nullptr;
     std::string message;
     std::vector<png_bytep> rows;
+    int channels = 0;
 };
 
 void OnError(png_structp png, png_const_charp message)
@@ -41,12 +42,11 @@ bool Decode(ReadContext& ctx, PngPicture& out)
     png_read_update_info(ctx.png, ctx.info);
     out.width = static_cast<std::int32_t>(png_get_image_width(ctx.png, ctx.info));
     out.height = static_cast<std::int32_t>(png_get_image_height(ctx.png, ctx.info));
-    const int channels = png_get_channels(ctx.png, ctx.info);
+    // No std::string is built here: a string local across setjmp may be clobbered.
+    ctx.channels = png_get_channels(ctx.png, ctx.info);
     const std::size_t rowBytes = png_get_rowbytes(ctx.png, ctx.info);
-    if (channels != 4) {
-        ctx.message = "not an RGBA picture (" + std::to_string(channels) + " channels)";
+    if (ctx.channels != 4)
         return false;
-    }
     if (png_get_bit_depth(ctx.png, ctx.info) != 8 || rowBytes != static_cast<std::size_t>(out.width) * 4u) {
         ctx.message = "unsupported bit depth";
         return false;
@@ -93,6 +93,8 @@ bool ReadPng(const char* path, PngPicture& out, std::string* error)
     }
     png_destroy_read_struct(&ctx.png, &ctx.info, nullptr);
     std::fclose(ctx.file);
+    if (!ok && ctx.message.empty() && ctx.channels != 0 && ctx.channels != 4)
+        ctx.message = "not an RGBA picture (" + std::to_string(ctx.channels) + " channels)";
     if (!ok) {
         out = PngPicture {};
         return fail(ctx.message.empty() ? "cannot read the PNG file" : ctx.message);

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -33,30 +34,31 @@ bool turnsSideways(QImageIOHandler::Transformations t)
     return t.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-void prepare(QImageReader& reader, const QString& path)
+// Files up to this size are read whole and decoded from memory: the JPEG
+// decoder then takes its input straight from the buffer instead of refilling
+// a small one through QIODevice, which saves about a tenth of a large
+// picture's decode. Larger files are streamed.
+constexpr qint64 kInMemoryBytes = 256LL * 1024 * 1024;
+
+void prepare(QImageReader& reader)
 {
-    reader.setFileName(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
 }
 
-QImage decode(const QString& path, QSize box, QString* error)
+// The decoding rules over an open reader; name is only for messages.
+QImage decodeFrom(QImageReader& reader, const QString& name, QSize box, QString* error)
 {
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("no file name given"));
-        return {};
-    }
-    QImageReader reader;
-    prepare(reader, path);
+    prepare(reader);
     if (!reader.canRead()) {
-        setError(error, QStringLiteral("cannot read %1: %2").arg(path, reader.errorString()));
+        setError(error, QStringLiteral("cannot read %1: %2").arg(name, reader.errorString()));
         return {};
     }
     const QSize stored = reader.size();
     if (stored.isValid() && !withinLimits(stored)) {
         setError(error,
             QStringLiteral("%1: picture too large (%2 x %3)")
-                .arg(path)
+                .arg(name)
                 .arg(stored.width())
                 .arg(stored.height()));
         return {};
@@ -71,11 +73,11 @@ QImage decode(const QString& path, QSize box, QString* error)
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        setError(error, QStringLiteral("cannot decode %1: %2").arg(path, reader.errorString()));
+        setError(error, QStringLiteral("cannot decode %1: %2").arg(name, reader.errorString()));
         return {};
     }
     if (!withinLimits(image.size())) {
-        setError(error, QStringLiteral("%1: picture too large").arg(path));
+        setError(error, QStringLiteral("%1: picture too large").arg(name));
         return {};
     }
     if (wantBox && !stored.isValid()) {
@@ -84,6 +86,48 @@ QImage decode(const QString& path, QSize box, QString* error)
             image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+QImage decodeBytes(const QByteArray& bytes, const QString& name, QSize box, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return decodeFrom(reader, name, box, error);
+}
+
+QImage decode(const QString& path, QSize box, QString* error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no file name given"));
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    if (file.size() <= kInMemoryBytes) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+            return {};
+        }
+        file.close();
+        return decodeBytes(bytes, path, box, error);
+    }
+    QImageReader reader(&file);
+    return decodeFrom(reader, path, box, error);
+}
+
+QSize sizeFrom(QImageReader& reader)
+{
+    prepare(reader);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {};
+    return turnsSideways(reader.transformation()) ? stored.transposed() : stored;
 }
 
 void put16(uchar*& at, quint16 value)
@@ -183,12 +227,22 @@ QSize imageSize(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    QImageReader reader;
-    prepare(reader, path);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return {};
-    return turnsSideways(reader.transformation()) ? stored.transposed() : stored;
+    QImageReader reader(path);
+    return sizeFrom(reader);
+}
+
+QSize imageSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return sizeFrom(reader);
+}
+
+QImage loadScaled(const QByteArray& bytes, QSize box, const QString& name, QString* error)
+{
+    return decodeBytes(bytes, name, box, error);
 }
 
 QByteArray encodeImage(const QImage& image, int saveType, QString* error)

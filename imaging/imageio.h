@@ -21,6 +21,8 @@ QImage loadImage(const QString& path, QString* error = nullptr);
 // full decode; other formats are decoded whole and scaled smoothly. An
 // invalid or empty box decodes the whole picture.
 QImage loadScaled(const QString& path, QSize box, QString* error = nullptr);
+// The same for a picture file already in memory (name only for messages).
+QImage loadScaled(const QByteArray& bytes, QSize box, const QString& name, QString* error = nullptr);
 
 // size fitted into box: aspect ratio kept, rounded to whole pixels, each
 // side at least one pixel, never enlarged (the size loadScaled gives).
@@ -30,6 +32,7 @@ QSize fittedSize(QSize size, QSize box);
 // The size the picture at path will have once loaded (orientation applied),
 // read from its header without decoding; an invalid size when unreadable.
 QSize imageSize(const QString& path);
+QSize imageSize(const QByteArray& bytes);
 
 // An opaque Format_RGB32 copy of image; transparent parts are laid on white.
 QImage opaqueImage(const QImage& image);

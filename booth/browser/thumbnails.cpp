@@ -19,6 +19,8 @@ namespace {
 
 // An EXIF block lives in the first segments; 128 KB hold the largest one.
 constexpr qint64 kHeadBytes = 128 * 1024;
+// Pictures up to this size are read once, whole, and decoded from memory.
+constexpr qint64 kWholeFileBytes = 64 * 1024 * 1024;
 
 // Reads the TIFF structure inside an APP1 "Exif" segment with bounds checks.
 class TiffReader {
@@ -150,14 +152,27 @@ Thumbnail decodeThumbnail(const QString& path, QSize box)
         result.error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
         return result;
     }
-    const QByteArray head = file.read(kHeadBytes);
-    file.close();
-    if (head.startsWith("\xFF\xD8")) {
-        result.image = exifThumbnail(head, box, imageSize(path));
-        if (!result.image.isNull())
-            return result;
+    if (file.size() > kWholeFileBytes) {
+        // Too big to hold: the EXIF thumbnail from the head, else a streamed decode.
+        const QByteArray head = file.read(kHeadBytes);
+        file.close();
+        if (head.startsWith("\xFF\xD8")) {
+            result.image = exifThumbnail(head, box, imageSize(path));
+            if (!result.image.isNull())
+                return result;
+        }
+        result.image = loadScaled(path, box, &result.error);
+    } else {
+        // One read serves the EXIF look-up, the header and the decode.
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (bytes.startsWith("\xFF\xD8")) {
+            result.image = exifThumbnail(bytes, box, imageSize(bytes));
+            if (!result.image.isNull())
+                return result;
+        }
+        result.image = loadScaled(bytes, box, path, &result.error);
     }
-    result.image = loadScaled(path, box, &result.error);
     if (!result.image.isNull())
         result.image = opaqueImage(result.image);
     return result;
