@@ -19,9 +19,11 @@ std::atomic<bool> stalled {false};
 std::atomic<bool> providerStarted {false};
 std::atomic<GstDeviceProvider*> startedProvider {nullptr}; // the provider while started
 
-// Elements made so far, so that an unplug can fail them.
-std::mutex elementsMutex;
-std::vector<GWeakRef*> elements;
+// Elements made so far, so that an unplug can fail them. Never destroyed:
+// a streaming thread may still make an element while the program exits,
+// and the weak references stay reachable for the leak checker.
+std::mutex& elementsMutex = *new std::mutex;
+std::vector<GWeakRef*>& elements = *new std::vector<GWeakRef*>;
 
 constexpr const char* kGenerationKey = "kinfolio-test-camera-generation";
 
