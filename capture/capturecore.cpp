@@ -180,6 +180,13 @@ GstBusSyncReply CaptureCore::onBusMessage(GstBus*, GstMessage* msg, gpointer sel
         }
         if (core->lossHandler_ && !core->tearingDown_.load())
             core->lossHandler_(core->build_.load(), text);
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_STATE_CHANGED) {
+        auto* core = static_cast<CaptureCore*>(self);
+        GstState from = GST_STATE_VOID_PENDING, to = GST_STATE_VOID_PENDING;
+        gst_message_parse_state_changed(msg, &from, &to, nullptr);
+        if (GST_MESSAGE_SRC(msg) == GST_OBJECT(core->pipeline_) && to == GST_STATE_PLAYING
+            && core->runningHandler_ && !core->tearingDown_.load())
+            core->runningHandler_(core->build_.load());
     }
     // Nobody reads the bus: dropping here keeps messages from piling up.
     gst_message_unref(msg);

@@ -58,6 +58,10 @@ public:
     // build()) and the error text.
     using LossHandler = std::function<void(std::uint64_t build, const std::string& error)>;
     void setLossHandler(LossHandler handler) { lossHandler_ = std::move(handler); }
+    // Called on a streaming thread when a build's pipeline has reached the
+    // playing state (a camera takes a moment after Capture()).
+    using RunningHandler = std::function<void(std::uint64_t build)>;
+    void setRunningHandler(RunningHandler handler) { runningHandler_ = std::move(handler); }
 
     const CaptureSettings& settings() const { return settings_; }
 
@@ -155,6 +159,7 @@ private:
     CaptureSettings settings_;
     FrameSink sink_;
     LossHandler lossHandler_;
+    RunningHandler runningHandler_;
     std::atomic<std::uint64_t> build_ {0};
     GstElement* pipeline_ = nullptr;
     GstElement* camera_ = nullptr;

@@ -24,6 +24,15 @@ CaptureCtrl::CaptureCtrl(QWidget* parent)
         QMetaObject::invokeMethod(
             this, [this, build, reason] { reportLost(build, reason); }, Qt::QueuedConnection);
     });
+    core().setRunningHandler([this](std::uint64_t build) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, build] {
+                if (build == core().build() && core().isRunning())
+                    emit running();
+            },
+            Qt::QueuedConnection);
+    });
     frameWatch_.setInterval(frameTimeoutMs_);
     connect(&frameWatch_, &QTimer::timeout, this, &CaptureCtrl::watchFrames);
 }

@@ -189,6 +189,9 @@ signals:
     void lost(const QString& reason);
     // A video device was added or removed (the device monitor's events).
     void devicesChanged();
+    // The live picture runs (after Capture(), Run() or a reconnect); what is
+    // given to the running filter only (the foreground) can be given now.
+    void running();
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -49,6 +49,30 @@ protected:
     CaptureCtrl ctrl;
 };
 
+// A camera that gives no frame yet is built but not running: the control
+// says when it runs, and the foreground is taken from then on.
+TEST_F(Dropout, RunningIsSignalledWhenTheRebuiltPictureRuns)
+{
+    QSignalSpy running(&ctrl, &CaptureCtrl::running);
+    stallTestCamera(true);
+    unplugTestCamera();
+    ASSERT_TRUE(waitProcessingEvents([&] { return ctrl.cameraLost(); }, 3000));
+    plugTestCamera();
+    ASSERT_TRUE(ctrl.Reconnect());
+    runEventsFor(300);
+    EXPECT_EQ(running.count(), 0);
+    EXPECT_FALSE(ctrl.isRunning());
+
+    stallTestCamera(false);
+    ASSERT_TRUE(waitProcessingEvents([&] { return running.count() > 0; }, 3000));
+    EXPECT_TRUE(ctrl.isRunning());
+    QTemporaryDir dir;
+    QImage fore(320, 240, QImage::Format_RGBA8888);
+    fore.fill(QColor(10, 20, 30, 128));
+    ASSERT_TRUE(fore.save(dir.filePath("fore.png")));
+    EXPECT_TRUE(ctrl.SetFore(dir.filePath("fore.png")));
+}
+
 TEST_F(Dropout, UnplugIsReportedOnceAndReplugRestartsThePicture)
 {
     QSignalSpy lost(&ctrl, &CaptureCtrl::lost);

@@ -39,6 +39,10 @@ public:
     struct Events {
         std::function<void(const QString& reason)> lost;
         std::function<void()> devicesChanged;
+        // The live picture has started: a camera takes a moment to run after
+        // it was built, and settings for the running picture (the overlay)
+        // given before that are not kept.
+        std::function<void()> running;
     };
     virtual void setEvents(Events events) = 0;
     // After a loss: drops the dead pipeline and opens the first camera found

@@ -106,6 +106,30 @@ TEST(CameraDropout, PlaceholderWhileLostThenLiveWithTheTemplateWithoutAClick)
     EXPECT_EQ(b.s().table.slot(2).templatePath, tmpl);
 }
 
+// A real camera runs a moment after its pipeline is built; an overlay given
+// before that does not reach it and is given again once the camera runs.
+TEST(CameraDropout, ACameraThatStartsSlowlyGetsItsTemplateOnceItRuns)
+{
+    Booth b;
+    b.install.addTemplate(0, "frame.png", ShootingInstall::Kind::Png, Qt::red);
+    b.shooting.showCategory(0);
+    b.shooting.chooseTemplate(0);
+    b.camera.unplug();
+    b.camera.startsSlowly = true;
+    b.camera.plug();
+    EXPECT_FALSE(b.s().cameraLost);
+    EXPECT_TRUE(b.camera.fore.isNull());
+
+    b.camera.start();
+    EXPECT_TRUE(b.camera.merge);
+    ASSERT_FALSE(b.camera.fore.isNull());
+    EXPECT_EQ(QColor(b.camera.fore.pixel(5, 5)), QColor(Qt::red));
+    // Given once: a later start of the same picture loads nothing again.
+    b.camera.calls.clear();
+    b.camera.start();
+    EXPECT_FALSE(b.camera.calls.contains("SetFore"));
+}
+
 TEST(CameraDropout, AStillPictureStaysAndTheRetryTimerFindsTheCamera)
 {
     Booth b;

@@ -79,6 +79,10 @@ void CaptureCamera::setEvents(Events events)
         if (e->devicesChanged)
             e->devicesChanged();
     });
+    QObject::connect(&c_, &capture::CaptureCtrl::running, &c_, [e] {
+        if (e->running)
+            e->running();
+    });
 }
 
 bool CaptureCamera::Reconnect()

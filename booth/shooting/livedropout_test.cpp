@@ -102,7 +102,8 @@ TEST(LiveDropout, TestCameraUnpluggedAndBackGivesTheLivePictureWithItsTemplate)
     const std::uint64_t before = frames();
     ASSERT_TRUE(
         waitFor([&] { return !s.cameraLost && s.preview == PreviewMode::Live && live.isVisible(); }, 3000));
-    ASSERT_TRUE(waitFor([&] { return frames() > before + 2 && overlaid(); }, int(3000 - back.elapsed())));
+    ASSERT_TRUE(waitFor([&] { return frames() > before + 2 && overlaid(); }, int(3000 - back.elapsed())))
+        << "frames " << before << " -> " << frames() << ", overlaid " << overlaid();
     EXPECT_LT(back.elapsed(), 3000);
     std::printf("live picture with its template back %lld ms after the camera returned\n",
         static_cast<long long>(back.elapsed()));

@@ -100,6 +100,7 @@ Shooting::Shooting(
     Camera::Events events;
     events.lost = [this](const QString& reason) { cameraLost(reason); };
     events.devicesChanged = [this] { lookForCamera(); };
+    events.running = [this] { cameraRunning(); };
     camera_.setEvents(std::move(events));
 }
 
@@ -164,6 +165,16 @@ void Shooting::cameraBack()
         overlayTemplate(s_.pendingTemplate);
     else
         camera_.SetEnableMergeFore(false);
+}
+
+void Shooting::cameraRunning()
+{
+    // An overlay given while the camera was still starting did not reach it.
+    if (!overlayWhenRunning_)
+        return;
+    overlayWhenRunning_ = false;
+    if (!s_.cameraLost && !s_.pendingTemplate.isEmpty())
+        overlayTemplate(s_.pendingTemplate);
 }
 
 void Shooting::showLiveArea()
@@ -530,7 +541,8 @@ void Shooting::overlayTemplate(const QString& path)
     writer.setCompression(1);
     QString error;
     if (writer.write(overlay) && commitFile(file, png, &error)) {
-        camera_.SetFore(file);
+        // Refused while the camera is still starting: given again once it runs.
+        overlayWhenRunning_ = !camera_.SetFore(file);
         camera_.SetEnableMergeFore(true);
     } else {
         qWarning("template overlay %s not written: %s", qPrintable(file), qPrintable(error));

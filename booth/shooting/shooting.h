@@ -186,6 +186,7 @@ private:
     bool editablePhotoShown() const;
     void refreshThumbnailOf(int n, const QString& photo);
     void overlayTemplate(const QString& path);
+    void cameraRunning();
     void recompose(const QString& templatePath);
     void emptyShootFolder();
     void importFinished();
@@ -199,6 +200,7 @@ private:
     TemplateBrowser templates_;
     Merger merger_;
     std::unique_ptr<QTemporaryDir> overlayDir_;
+    bool overlayWhenRunning_ = false;
     FileChooser* chooser_ = nullptr;
     PhotoImport import_;
     bool discardImport_ = false; // delete all stopped the import: enter nothing

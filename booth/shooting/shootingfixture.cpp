@@ -51,7 +51,8 @@ bool FakeCamera::Capture()
     calls << QStringLiteral("Capture");
     if (built || devices == 0)
         return false;
-    built = running = true;
+    built = true;
+    running = !startsSlowly;
     return true;
 }
 
@@ -104,8 +105,16 @@ bool FakeCamera::Reconnect()
     fore = QImage();
     if (devices == 0)
         return false;
-    built = running = true;
+    built = true;
+    running = !startsSlowly;
     return true;
+}
+
+void FakeCamera::start()
+{
+    running = built;
+    if (running && events.running)
+        events.running();
 }
 
 void FakeCamera::unplug()

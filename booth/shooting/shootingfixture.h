@@ -21,6 +21,7 @@ public:
     bool failGrab = false;
     bool built = false;
     bool running = false;
+    bool startsSlowly = false; // built, but running only once start() is called
     bool merge = false;
     int frames = 0; // frames grabbed so far
     QSize frameSize {640, 480};
@@ -51,6 +52,8 @@ public:
     Events events;
     void unplug();
     void plug();
+    // A slowly starting camera begins to run.
+    void start();
 };
 
 // A retry timer driven by hand.
