@@ -135,6 +135,27 @@ TEST(AlbumReplies, AlbumEntriesAndNewAlbumIds)
     EXPECT_EQ(newAlbumId(q("640 ok 99")), q("99"));
 }
 
+TEST(AlbumReplies, RegistrationTokenOnlyWhenPlain)
+{
+    const QString longest(64, u'x');
+    const struct {
+        const char* reply;
+        QString token;
+    } cases[] = {
+        {"200 Token=Ab0-_xYz9Ab0-_xYz9Ab0-", q("Ab0-_xYz9Ab0-_xYz9Ab0-")}, {"200 Token=t", q("t")},
+        {"200", {}}, // older services: the code alone
+        {"200 OK", {}}, {"200 Token=", {}}, {"240 Token=abc", {}}, {"200 token=abc", {}},
+        {" 200 Token=abc", {}}, {"200 Token=abc def", {}}, {"200 Token=abc\r\n", {}},
+        {"200 Token=../etc", {}}, {"200 Token=abc?x=1", {}}, {"200 Token=abc/def", {}},
+        {"200 Token=ç§ç", {}}, // letters, but not ASCII
+        {"200 Token=ï¼¡ï¼¢", {}}, // full-width letters
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(registrationToken(q(c.reply)), c.token) << c.reply;
+    EXPECT_EQ(registrationToken(q("200 Token=") + longest), longest);
+    EXPECT_EQ(registrationToken(q("200 Token=") + longest + u'x'), QString());
+}
+
 TEST(AlbumRegistration, StampQueryCodeAndAlbumBlock)
 {
     const QString stamp = postStamp(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890)));
