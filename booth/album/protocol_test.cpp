@@ -259,7 +259,7 @@ TEST(AlbumSettings, ReadFromTheOperatorsFile)
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[site]\nname=Demo\n[album]\nhost=127.0.0.1\nport=4000\nftpuser=u\nftppassword=pw\n"
-            "ftpport=2121\nftptls=require\n");
+            "ftpport=2121\nftptls=require\nsite=https://photos.example.com/\n");
     f.close();
     const AlbumSettings s = AlbumSettings::fromOperator(kf::OperatorConfig::load(ini));
     EXPECT_EQ(s.server.host(), QStringLiteral("127.0.0.1"));
@@ -268,10 +268,41 @@ TEST(AlbumSettings, ReadFromTheOperatorsFile)
     EXPECT_EQ(s.ftpPort, 2121);
     EXPECT_EQ(s.ftpTls, FtpTls::Require);
     EXPECT_EQ(s.siteName, QStringLiteral("Demo"));
+    EXPECT_EQ(s.site, QStringLiteral("https://photos.example.com"));
     // Defaults without the keys.
     const AlbumSettings d = AlbumSettings::fromOperator(kf::OperatorConfig());
     EXPECT_EQ(d.ftpPort, 21);
     EXPECT_EQ(d.ftpTls, FtpTls::Try);
+    EXPECT_EQ(d.site, QString());
+}
+
+TEST(AlbumSettings, OnlyHttpSiteAddressesAreUsed)
+{
+    const struct {
+        const char* text;
+        const char* site;
+    } cases[] = {
+        {"http://photos.example.com", "http://photos.example.com"},
+        {" HTTPS://photos.example.com:8443/booth// ", "https://photos.example.com:8443/booth"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"", ""},
+        {"photos.example.com", ""},
+        {"ftp://photos.example.com", ""},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"http://", ""},
+        {"http:///path", ""},
+        {"http://photos.example.com/?a=1", ""},
+        {"http://photos.example.com/#top", ""},
+        {"http://photos example.com", ""},
+        {"http://photos.example.com/a\tb", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlbumSettings::siteFromText(QString::fromUtf8(c.text)), QString::fromUtf8(c.site))
+            << c.text;
+    const QString longest = QStringLiteral("http://h/") + QString(AlbumSettings::kMaxSiteLength - 9, u'a');
+    EXPECT_EQ(AlbumSettings::siteFromText(longest), longest);
+    EXPECT_EQ(AlbumSettings::siteFromText(longest + u'a'), QString());
 }
 
 } // namespace
