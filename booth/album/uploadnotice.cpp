@@ -3,6 +3,7 @@
 #include "serverconfig.h"
 #include "transfer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
