@@ -15,6 +15,7 @@ static void readReply(const QString& reply)
     (void)albumEntry(reply);
     (void)endsAlbumList(reply);
     (void)newAlbumId(reply);
+    (void)registrationToken(reply);
     const QString block = reply.mid(3);
     (void)userIdOfBlock(block);
     (void)blockForAlbum(block, QStringLiteral("42"));

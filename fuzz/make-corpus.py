@@ -74,6 +74,7 @@ def main():
     put("album_reply", "made", wire("640xxxxAlbumID=5678"))
     put("album_reply", "refused", wire("223"))
     put("album_reply", "short", wire("60"))
+    put("album_reply", "token", wire("200 Token=Ab0-_xYz9Ab0-_xYz9Ab0-"))
     # Album requests (wire form).
     put("album_request", "signin", wire("Login=alice:Password=secret:"))
     put("album_request", "register",
@@ -95,6 +96,7 @@ def main():
     put("server_config", "missing", scr("host"))
     put("server_config", "bad-port", scr("h 99999 u p extra"))
     put("server_config", "tls", "require")
+    put("server_config", "site", "https://photos.example.com/booth/")
     # Pictures.
     put("image_load", "rgba.png", png(4, 3))
     put("image_load", "grey.png", png(3, 2, 0))

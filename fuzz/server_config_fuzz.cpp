@@ -1,7 +1,9 @@
-// The album service's address text (as stored, scrambled) and the TLS
-// choice from the operator's file.
+// The album service's address text (as stored, scrambled), the TLS choice
+// and the site address from the operator's file, and the QR code of a link
+// on that site.
 #include "fuzzsupport.h"
 #include "serverconfig.h"
+#include "uploadnotice.h"
 
 using namespace kf::album;
 
@@ -16,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)config.ftpPassword();
     }
     (void)AlbumSettings::tlsFromText(text);
+    const QString site = AlbumSettings::siteFromText(text);
+    if (!site.isEmpty())
+        (void)UploadNotice({}, {}, {}, site, QStringLiteral("t")).qrCode();
     return 0;
 }

@@ -17,6 +17,7 @@ PACKAGES=(
   imagemagick e2fsprogs # still-capture tests: decoding with convert, an immutable folder with chattr
   qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql
   libzip-dev postgresql curl
+  libqrencode-dev # the QR code on the booth's notice after an upload
 )
 
 missing=()

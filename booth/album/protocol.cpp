@@ -288,6 +288,22 @@ QString newAlbumId(const QString& reply)
     return field < 0 ? reply.mid(7) : reply.mid(field + kAlbumIdField.size());
 }
 
+QString registrationToken(const QString& reply)
+{
+    static const QString prefix = QStringLiteral("200 Token=");
+    if (!reply.startsWith(prefix))
+        return {};
+    const QString token = reply.mid(prefix.size());
+    if (token.isEmpty() || token.size() > kMaxTokenLength)
+        return {};
+    const bool plain = std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
+            || u == u'_';
+    });
+    return plain ? token : QString();
+}
+
 QString signInReply(const QString& userId, const QString& albumId, const QString& counter)
 {
     return QStringLiteral("666 UserID=") + userId + QStringLiteral(":AlbumID=") + albumId

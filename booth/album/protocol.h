@@ -102,6 +102,12 @@ bool endsAlbumList(const QString& reply);
 // the reply from its 8th character on.
 QString newAlbumId(const QString& reply);
 
+// The lookup token of an accepted registration, "200 Token=<token>": what
+// follows "200 Token=" when it is 1 to 64 ASCII letters, digits, "-" or "_".
+// Empty for any other reply (older services answer with the code alone).
+inline constexpr qsizetype kMaxTokenLength = 64;
+QString registrationToken(const QString& reply);
+
 // Server-side reply texts.
 QString signInReply(const QString& userId, const QString& albumId, const QString& counter);
 QString albumEntryReply(const AlbumEntry& entry);

@@ -135,6 +135,27 @@ TEST(AlbumReplies, AlbumEntriesAndNewAlbumIds)
     EXPECT_EQ(newAlbumId(q("640 ok 99")), q("99"));
 }
 
+TEST(AlbumReplies, RegistrationTokenOnlyWhenPlain)
+{
+    const QString longest(64, u'x');
+    const struct {
+        const char* reply;
+        QString token;
+    } cases[] = {
+        {"200 Token=Ab0-_xYz9Ab0-_xYz9Ab0-", q("Ab0-_xYz9Ab0-_xYz9Ab0-")}, {"200 Token=t", q("t")},
+        {"200", {}}, // older services: the code alone
+        {"200 OK", {}}, {"200 Token=", {}}, {"240 Token=abc", {}}, {"200 token=abc", {}},
+        {" 200 Token=abc", {}}, {"200 Token=abc def", {}}, {"200 Token=abc\r\n", {}},
+        {"200 Token=../etc", {}}, {"200 Token=abc?x=1", {}}, {"200 Token=abc/def", {}},
+        {"200 Token=ç§ç", {}}, // letters, but not ASCII
+        {"200 Token=ï¼¡ï¼¢", {}}, // full-width letters
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(registrationToken(q(c.reply)), c.token) << c.reply;
+    EXPECT_EQ(registrationToken(q("200 Token=") + longest), longest);
+    EXPECT_EQ(registrationToken(q("200 Token=") + longest + u'x'), QString());
+}
+
 TEST(AlbumRegistration, StampQueryCodeAndAlbumBlock)
 {
     const QString stamp = postStamp(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890)));
@@ -238,7 +259,7 @@ TEST(AlbumSettings, ReadFromTheOperatorsFile)
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[site]\nname=Demo\n[album]\nhost=127.0.0.1\nport=4000\nftpuser=u\nftppassword=pw\n"
-            "ftpport=2121\nftptls=require\n");
+            "ftpport=2121\nftptls=require\nsite=https://photos.example.com/\n");
     f.close();
     const AlbumSettings s = AlbumSettings::fromOperator(kf::OperatorConfig::load(ini));
     EXPECT_EQ(s.server.host(), QStringLiteral("127.0.0.1"));
@@ -247,10 +268,41 @@ TEST(AlbumSettings, ReadFromTheOperatorsFile)
     EXPECT_EQ(s.ftpPort, 2121);
     EXPECT_EQ(s.ftpTls, FtpTls::Require);
     EXPECT_EQ(s.siteName, QStringLiteral("Demo"));
+    EXPECT_EQ(s.site, QStringLiteral("https://photos.example.com"));
     // Defaults without the keys.
     const AlbumSettings d = AlbumSettings::fromOperator(kf::OperatorConfig());
     EXPECT_EQ(d.ftpPort, 21);
     EXPECT_EQ(d.ftpTls, FtpTls::Try);
+    EXPECT_EQ(d.site, QString());
+}
+
+TEST(AlbumSettings, OnlyHttpSiteAddressesAreUsed)
+{
+    const struct {
+        const char* text;
+        const char* site;
+    } cases[] = {
+        {"http://photos.example.com", "http://photos.example.com"},
+        {" HTTPS://photos.example.com:8443/booth// ", "https://photos.example.com:8443/booth"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"", ""},
+        {"photos.example.com", ""},
+        {"ftp://photos.example.com", ""},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"http://", ""},
+        {"http:///path", ""},
+        {"http://photos.example.com/?a=1", ""},
+        {"http://photos.example.com/#top", ""},
+        {"http://photos example.com", ""},
+        {"http://photos.example.com/a\tb", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlbumSettings::siteFromText(QString::fromUtf8(c.text)), QString::fromUtf8(c.site))
+            << c.text;
+    const QString longest = QStringLiteral("http://h/") + QString(AlbumSettings::kMaxSiteLength - 9, u'a');
+    EXPECT_EQ(AlbumSettings::siteFromText(longest), longest);
+    EXPECT_EQ(AlbumSettings::siteFromText(longest + u'a'), QString());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "shell/operatorconfig.h"
 
 #include <QStringList>
+#include <QUrl>
+#include <algorithm>
 
 namespace kf::album {
 
@@ -66,6 +68,29 @@ FtpTls AlbumSettings::tlsFromText(const QString& text)
     return FtpTls::Try;
 }
 
+QString AlbumSettings::siteFromText(const QString& text)
+{
+    QString site = text.trimmed();
+    if (site.isEmpty())
+        return {};
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    const QUrl url(site, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool plain
+        = std::none_of(site.cbegin(), site.cend(), [](QChar c) { return c.isSpace() || !c.isPrint(); });
+    if (site.size() > kMaxSiteLength || !plain || !url.isValid()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
+        || url.hasQuery() || url.hasFragment()) {
+        qWarning("album: the site address \"%s\" is not an http:// or https:// address; the upload's notice "
+                 "shows no QR code",
+            qPrintable(text.left(kMaxSiteLength)));
+        return {};
+    }
+    // The scheme in small letters, as every phone reads it; the rest as written.
+    return scheme + site.mid(scheme.size());
+}
+
 AlbumSettings AlbumSettings::fromOperator(const OperatorConfig& config)
 {
     AlbumSettings s;
@@ -74,6 +99,7 @@ AlbumSettings AlbumSettings::fromOperator(const OperatorConfig& config)
     s.ftpPort = config.ftpPort;
     s.ftpTls = tlsFromText(config.ftpTls);
     s.siteName = config.siteName;
+    s.site = siteFromText(config.albumSite);
     return s;
 }
 

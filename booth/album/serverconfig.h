@@ -2,8 +2,8 @@
 
 // Where the album service lives: the text "host port user password" (album
 // host, its TCP port, the FTP account), kept scrambled in memory and
-// unscrambled at each use, plus the FTP port and TLS choice and the site name
-// used in message titles.
+// unscrambled at each use, plus the FTP port and TLS choice, the site name
+// used in message titles and the web site the upload's notice links to.
 
 #include <QString>
 
@@ -45,9 +45,17 @@ struct AlbumSettings {
     int ftpPort = 21;
     FtpTls ftpTls = FtpTls::Try;
     QString siteName = QStringLiteral("Snapolia");
+    // The service's web site for customers, without a trailing "/"; empty
+    // when not set or not usable.
+    QString site;
 
     static AlbumSettings fromOperator(const OperatorConfig& config);
     static FtpTls tlsFromText(const QString& text);
+    // An http:// or https:// address with a host, no query, fragment or
+    // white space, at most kMaxSiteLength characters, without its trailing
+    // "/"; anything else is empty (and logged unless empty already).
+    static constexpr qsizetype kMaxSiteLength = 200;
+    static QString siteFromText(const QString& text);
 };
 
 } // namespace kf::album

@@ -350,6 +350,10 @@ void Transfer::registerNext()
                 }
             } else {
                 registered_ += photosInBatch;
+                // Every request of the upload carries the same query code,
+                // so the service names the same upload each time.
+                if (token_.isEmpty())
+                    token_ = registrationToken(r.text);
             }
             step();
             registerNext();
@@ -371,8 +375,10 @@ void Transfer::end(Outcome outcome)
     if (cancel_)
         outcome = Outcome::Cancelled;
     outcome_ = outcome;
-    if (outcome != Outcome::Succeeded)
+    if (outcome != Outcome::Succeeded) {
         checkCode_.clear();
+        token_.clear();
+    }
     auto finish = [this, outcome] {
         work_.reset(); // removes the work folder and everything in it
         if (outcome == Outcome::Failed && sayFailed_)

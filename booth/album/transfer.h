@@ -58,6 +58,9 @@ public:
     bool isRunning() const { return running_; }
     Outcome outcome() const { return outcome_; }
     QString checkCode() const { return checkCode_; }
+    // The lookup token the service gave the registered upload; empty when it
+    // gave none (older services) or the upload did not succeed.
+    QString token() const { return token_; }
     // The album the notice names: the chosen one or the default album.
     QString albumName() const;
     int photosRegistered() const { return registered_; }
@@ -102,6 +105,7 @@ private:
     UploadAccount account_;
     QString stamp_;
     QString checkCode_;
+    QString token_;
     QList<Photo> photos_;
     QList<SentPhoto> sent_;
     QStringList batches_;

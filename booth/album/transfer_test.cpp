@@ -114,6 +114,7 @@ TEST_F(TransferTest, ThreePhotosIntoTheDefaultAlbum)
     EXPECT_EQ(transfer->checkCode(), q("261213010203121234"));
     EXPECT_EQ(transfer->albumName(), q("我的大头帖"));
     EXPECT_EQ(transfer->photosRegistered(), 3);
+    EXPECT_EQ(transfer->token(), QString()); // "200 OK" carries none
 
     // Every photo and its small copy is on the server, each registered once.
     const QStringList files = accountFiles();
@@ -217,6 +218,39 @@ TEST_F(TransferTest, RefusedOrUnansweredRegistrationAsksAndFails)
         EXPECT_EQ(prompts.questions.value(0), q(c.question));
         EXPECT_EQ(prompts.messages, QStringList {q("温馨提示|上传失败!")});
         EXPECT_TRUE(transfer->checkCode().isEmpty());
+    }
+}
+
+TEST_F(TransferTest, TheServicesTokenIsKeptOnlyForASucceededUpload)
+{
+    // Two requests; the first reply's token is unusable, the second's is
+    // taken. When the second is refused the upload fails and has no token.
+    const struct {
+        const char* first;
+        const char* second;
+        Transfer::Outcome outcome;
+        const char* token;
+    } cases[] = {
+        {"200 Token=not a token", "200 Token=Tok_en-1", Transfer::Outcome::Succeeded, "Tok_en-1"},
+        {"200 Token=Tok_en-1", "200 Token=Tok_en-2", Transfer::Outcome::Succeeded, "Tok_en-1"},
+        {"200 Token=Tok_en-1", "240 refused", Transfer::Outcome::Failed, ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        prompts = RecordingPrompts();
+        prompts.answerOk = false;
+        QDir(upload.path()).removeRecursively();
+        QDir().mkpath(upload.path());
+        addPhotos(16, QSize(8, 6));
+        int registrations = 0;
+        server.override = [&](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
+            if (r.kind != Request::Kind::Register)
+                return std::nullopt;
+            return FakeAlbumServer::Reply {q(registrations++ == 0 ? c.first : c.second)};
+        };
+        EXPECT_EQ(run(), c.outcome) << c.first << " / " << c.second;
+        EXPECT_EQ(registrations, 2);
+        EXPECT_EQ(transfer->token(), q(c.token)) << c.first << " / " << c.second;
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 // Transmitdlg, the upload window (two progress bars and Cancel), and
-// frmMessage, the notice with the album name and the query code.
+// frmMessage, the notice with the album name and the query code (and, when
+// there is a token link, its QR code to the right).
 
 #include "albumui.h"
 #include "transfer.h"
+#include "uploadnotice.h"
 
 #include <QDialog>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -18,6 +21,17 @@ class FrmMessage : public QDialog {
 public:
     FrmMessage(const QString& siteName, const QString& albumName, const QString& checkCode,
         QWidget* parent = nullptr);
+    explicit FrmMessage(const UploadNotice& notice, QWidget* parent = nullptr);
+
+    // The QR code's label; null when the notice has none.
+    QLabel* qrCode() const { return qrCode_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* box_ = nullptr;
+    QLabel* qrCode_ = nullptr;
 };
 
 class Transmitdlg : public QDialog {

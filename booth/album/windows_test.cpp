@@ -168,6 +168,13 @@ TEST_F(AlbumWindows, UploadWindowShowsProgressAndTheNotice)
     context.settings.ftpPort = ftp.port();
     server.user = q("alice");
     server.password = q("secret");
+    const QString token = q("Ab0-_xYz9Ab0-_xYz9Ab0-");
+    server.override = [&](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
+        if (r.kind != Request::Kind::Register)
+            return std::nullopt;
+        return FakeAlbumServer::Reply {q("200 Token=") + token};
+    };
+    context.settings.site = q("http://127.0.0.1:8080");
     QTemporaryDir upload;
     for (int i = 0; i < 4; ++i) {
         QImage photo(640, 480, QImage::Format_RGB32);
@@ -187,11 +194,13 @@ TEST_F(AlbumWindows, UploadWindowShowsProgressAndTheNotice)
     dlg.setNotice([&](Transmitdlg& d) {
         EXPECT_EQ(d.filesBar()->value(), d.filesBar()->maximum());
         EXPECT_EQ(d.filesBar()->maximum(), 8);
-        FrmMessage notice(q("Snapolia"), d.transfer().albumName(), d.transfer().checkCode());
+        FrmMessage notice(UploadNotice::after(context.settings, d.transfer()));
         notice.show();
         shot(&notice, "notice");
         for (auto* l : notice.findChildren<QLabel*>())
             noticed += l->text() + u'\n';
+        ASSERT_NE(notice.qrCode(), nullptr);
+        EXPECT_EQ(notice.qrCode()->toolTip(), q("http://127.0.0.1:8080/t/") + token);
     });
     dlg.show();
     ASSERT_TRUE(runUntil([&] { return !dlg.isVisible(); }, 60000));
@@ -200,6 +209,45 @@ TEST_F(AlbumWindows, UploadWindowShowsProgressAndTheNotice)
     EXPECT_TRUE(noticed.contains(dlg.transfer().checkCode() + u'\n'));
     EXPECT_EQ(dlg.transfer().checkCode().size(), 18);
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(AlbumWindows, NoticeShowsTheQrCodeBesideItsControlsWithoutMovingThem)
+{
+    // Every control sits where it sits without the code, at the same size.
+    auto controls = [](QWidget& w, QWidget* code) {
+        QList<QPair<QString, QRect>> found;
+        for (auto* c : w.findChildren<QWidget*>()) {
+            if (c != code)
+                found.append({QString::fromLatin1(c->metaObject()->className()),
+                    QRect(c->mapTo(&w, QPoint(0, 0)), c->size())});
+        }
+        return found;
+    };
+    FrmMessage plain(UploadNotice(q("Snapolia"), q("毕业旅行"), q("261213010203121234")));
+    plain.show();
+    EXPECT_EQ(plain.qrCode(), nullptr);
+    const auto before = controls(plain, nullptr);
+    // A usual site, and the longest one, whose code is taller than the text.
+    const QString longest = q("https://") + QString(AlbumSettings::kMaxSiteLength - 8, u'p');
+    for (const QString& site : {q("http://127.0.0.1:8080"), longest}) {
+        FrmMessage withCode(UploadNotice(
+            q("Snapolia"), q("毕业旅行"), q("261213010203121234"), site, q("Ab0-_xYz9Ab0-_xYz9Ab0-")));
+        withCode.show();
+        shot(&withCode, site == longest ? "notice-qr-long" : "notice-qr");
+        QLabel* code = withCode.qrCode();
+        ASSERT_NE(code, nullptr);
+        const auto after = controls(withCode, code);
+        EXPECT_EQ(after, before) << site.size();
+        // The code is shown whole and unscaled, inside the window, over
+        // nothing, to the right of the text.
+        const QRect codeRect(code->mapTo(&withCode, QPoint(0, 0)), code->size());
+        EXPECT_EQ(code->size(), code->pixmap().deviceIndependentSize().toSize());
+        EXPECT_TRUE(withCode.rect().contains(codeRect)) << site.size();
+        for (const auto& [name, rect] : after)
+            EXPECT_FALSE(rect.intersects(codeRect)) << name.toStdString();
+        EXPECT_GE(codeRect.left(), plain.width() - 1);
+        EXPECT_EQ(withCode.width(), codeRect.right() + 1 + (plain.width() - 1 - before[0].second.right()));
+    }
 }
 
 } // namespace

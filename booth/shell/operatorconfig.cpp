@@ -44,6 +44,7 @@ OperatorConfig OperatorConfig::load(const QString& iniPath, const OperatorConfig
     text("album/host", c.albumHost);
     text("album/ftpuser", c.ftpUser);
     text("album/ftppassword", c.ftpPassword);
+    text("album/site", c.albumSite);
     bool ok = false;
     const int port = s.value(QStringLiteral("album/port")).toInt(&ok);
     if (ok && port > 0 && port < 65536)

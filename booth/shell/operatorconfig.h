@@ -40,6 +40,9 @@ struct OperatorConfig {
     // "try" (when the server offers it), "require" or "off".
     int ftpPort = 21;
     QString ftpTls = QStringLiteral("try");
+    // The album service's web site for customers (http:// or https://); the
+    // notice after an upload shows a QR code of <site>/t/<token>. Empty: none.
+    QString albumSite;
 
     // Reads the file; keys that are missing keep their values in base (the
     // defaults when none is given).

@@ -53,18 +53,19 @@ TEST(BoothSession, WritableInstallationKeepsItsOwnLayout)
 TEST(BoothSession, SettingsFileFromTheEnvironmentOverridesKeyByKey)
 {
     QTemporaryDir install, extra;
-    writeIni(install.path(), "[album]\nhost=album.example\nport=8100\nftpuser=booth\n");
+    writeIni(install.path(), "[album]\nhost=album.example\nport=8100\nftpuser=booth\nsite=\n");
     const QString demo = extra.filePath(QStringLiteral("album-settings.ini"));
     {
         QFile f(demo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[album]\nhost=127.0.0.1\nport=4321\n");
+        f.write("[album]\nhost=127.0.0.1\nport=4321\nsite=http://127.0.0.1:4322\n");
     }
     qputenv("KINFOLIO_SETTINGS", QFile::encodeName(demo));
     const kf::BoothSession s = kf::BoothSession::forInstallation(install.path(), install.path());
     qunsetenv("KINFOLIO_SETTINGS");
     EXPECT_EQ(s.config.albumHost, "127.0.0.1");
     EXPECT_EQ(s.config.albumPort, 4321);
+    EXPECT_EQ(s.config.albumSite, "http://127.0.0.1:4322");
     EXPECT_EQ(s.config.ftpUser, "booth") << "what the file leaves out stays";
 }
 
