@@ -24,6 +24,23 @@ def wire(text, encoding="gbk"):
     return bytes(b ^ ((0x5C + 59 * i) & 0xFF) for i, b in enumerate(raw))
 
 
+def pieces(*replies):
+    """A session for album_session: each reply a list of pieces (wire
+    bytes, at most 127 each), the quiet time after each reply."""
+    out = b""
+    for reply in replies:
+        for piece in reply:
+            assert 0 < len(piece) < 128
+            out += bytes([len(piece)]) + piece
+        out += b"\0"
+    return out
+
+
+def cut(data, *at):
+    bounds = [0, *at, len(data)]
+    return [data[a:b] for a, b in zip(bounds, bounds[1:]) if b > a]
+
+
 def png(width, height, colour_type=6, depth=8, rows=None):
     channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
     row_bytes = (width * channels * depth + 7) // 8
@@ -74,12 +91,34 @@ def main():
     put("album_reply", "made", wire("640xxxxAlbumID=5678"))
     put("album_reply", "refused", wire("223"))
     put("album_reply", "short", wire("60"))
+    # Album sessions: replies in pieces.
+    sign_in = wire("666UserID=u1234:AlbumID=77:Counter=A1b2:")
+    put("album_session", "signin-pieces",
+        pieces(cut(wire("Welcome"), 3), cut(sign_in, 1, 9, 30)))
+    entry = wire("600我的大头帖\t1234")
+    put("album_session", "entry-bytewise", pieces(cut(entry, *range(1, len(entry)))))
+    put("album_session", "list",
+        pieces([sign_in], cut(entry, 5), [wire("600旅行\t5")], [wire("601 end")], [wire("640xxxxAlbumID=9")]))
+    # Over the limit: one piece of 127 bytes, then 127 more of it, six times.
+    put("album_session", "endless", bytes([127]) + wire("600" + "x" * 124) + bytes([255]) * 6)
+    put("album_session", "signin-no-quiet", bytes([len(sign_in)]) + sign_in + bytes([len(entry)]) + entry)
     # Album requests (wire form).
     put("album_request", "signin", wire("Login=alice:Password=secret:"))
     put("album_request", "register",
         wire("Check=12121302101212u1:UserID=u1:AlbumID=5:Photo=alice:a*a_s?b*b_s?"))
     put("album_request", "album", wire("GetFirstAlbum=u1 "))
     put("album_request", "make", wire("NewAlbum=u1:Caption=婚礼:Password=x:"))
+    # A booth's bytes as the service reads them, in pieces.
+    sign_in_req = wire("Verify User=alice:Pass=secret")
+    put("service_request", "signin-pieces", pieces(cut(sign_in_req, 2, 13)))
+    put("service_request", "session", pieces(
+        [sign_in_req], [wire("GetAlbum  UserID=1")], cut(wire("GetNextAlbum  UserID=1"), 4),
+        [wire("MakeAlbum UserID=1:Caption=婚礼:Pass=x")],
+        cut(wire("PostF Check=202612130210121:UserID=1:AlbumID=5:Photo=alice\\a.jpg*a_s.jpg?b.jpg*b.jpg?"), 60),
+        [wire("END")]))
+    put("service_request", "chinese-cut", pieces(cut(wire("MakeAlbum UserID=1:Caption=我的大头帖:Pass="), 31)))
+    put("service_request", "over-limit", bytes([127]) + wire("Verify User=" + "a" * 115) + bytes([255]) * 2)
+    put("service_request", "not-gbk", bytes([20]) + bytes(b ^ ((0x5C + 59 * i) & 0xFF) for i, b in enumerate(b"Verify User=\x80\xff:Pa")))
     # data/data.dat.
     filler = "".join(chr(34 + (i * 7) % 90) for i in range(31))
     lines = [filler] * 10

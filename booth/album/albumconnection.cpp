@@ -13,10 +13,7 @@ ReplyBuffer::State ReplyBuffer::append(const QByteArray& bytes)
         clear();
         return State::TooLong;
     }
-    // The scramble key repeats every 256 bytes: unscramble the new piece
-    // at its place in the reply without going over the bytes before it.
-    const qsizetype phase = bytes_.size() % 256;
-    const QByteArray plain = scramble(QByteArray(phase, '\0') + bytes).mid(phase);
+    const QByteArray plain = scramble(bytes, bytes_.size());
     bytes_ += bytes;
     decoded_ += decoder_.decode(plain);
     return isCompleteSignIn(decoded_) ? State::Whole : State::Partial;

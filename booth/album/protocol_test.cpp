@@ -30,6 +30,10 @@ TEST(AlbumWire, ScrambleIsPositionalXorAndItsOwnInverse)
     const QByteArray text = toGbk(q("666 UserID=12:我的"));
     EXPECT_EQ(scramble(scramble(text)), text);
     EXPECT_NE(scramble(text), text);
+    // A piece of a message, given its place, matches the message's bytes.
+    const QByteArray long_(600, 'x');
+    for (qsizetype at : {1, 255, 256, 300})
+        EXPECT_EQ(scramble(long_.mid(at), at), scramble(long_).mid(at)) << at;
 }
 
 TEST(AlbumWire, ChineseTextIsGbkOnTheWire)
