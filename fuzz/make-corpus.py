@@ -119,6 +119,21 @@ def main():
     put("service_request", "chinese-cut", pieces(cut(wire("MakeAlbum UserID=1:Caption=我的大头帖:Pass="), 31)))
     put("service_request", "over-limit", bytes([127]) + wire("Verify User=" + "a" * 115) + bytes([255]) * 2)
     put("service_request", "not-gbk", bytes([20]) + bytes(b ^ ((0x5C + 59 * i) & 0xFF) for i, b in enumerate(b"Verify User=\x80\xff:Pa")))
+    # Web pages: method/address byte, then target, body and cookies, one a line.
+    get, post = b"\x00", b"\x02"
+    put("service_web", "home", get + b"/")
+    put("service_web", "lookup", get + b"/lookup?code=202612130210121")
+    put("service_web", "lookup-miss", b"\x04" + b"/lookup?code=%3Cscript%3E")
+    put("service_web", "upload", get + b"/t/AAAAAAAAAAAAAAAAAAAAAA")
+    put("service_web", "photo", get + b"/t/AAAAAAAAAAAAAAAAAAAAAA/small/1.jpg")
+    put("service_web", "zip", get + b"/t/AAAAAAAAAAAAAAAAAAAAAA/all.zip")
+    put("service_web", "locked", post + b"/t/BBBBBBBBBBBBBBBBBBBBBB\npassword=wrong\nalbum2=x")
+    put("service_web", "locked-photo", get + b"/t/BBBBBBBBBBBBBBBBBBBBBB/full/3.jpg\n\nalbum2=abc; x=y")
+    put("service_web", "register", post + "/register\nname=张三&password=abcd&password2=abce".encode())
+    put("service_web", "register-form", get + b"/register")
+    put("service_web", "version", get + b"/1.txt")
+    put("service_web", "software", b"\x01" + b"/software/setup.exe")
+    put("service_web", "traversal", get + b"/software/..%2F..%2Fsecret.txt")
     # data/data.dat.
     filler = "".join(chr(34 + (i * 7) % 90) for i in range(31))
     lines = [filler] * 10
