@@ -3,6 +3,7 @@
 
 Run from anywhere; files already there (findings added by hand) are kept.
 Uses only the standard library so it runs on a bare machine."""
+import base64
 import os
 import struct
 import zlib
@@ -134,6 +135,35 @@ def main():
     put("service_web", "version", get + b"/1.txt")
     put("service_web", "software", b"\x01" + b"/software/setup.exe")
     put("service_web", "traversal", get + b"/software/..%2F..%2Fsecret.txt")
+    # Renovo's HTTP: raw answers to the version text, the signature and the
+    # setup program, in that order.
+    def http(status, body=b"", headers=()):
+        head = "HTTP/1.1 %s\r\n" % status
+        for h in headers:
+            head += h + "\r\n"
+        return head.encode() + b"\r\n" + body
+
+    def answers(*parts):
+        return b"\n%%\n".join(parts)
+
+    version = http("200 OK", b"ver:1.3.0.0\r\n", ["Content-Length: 13"])
+    # Well formed, made with the target's key id, but no valid signature.
+    minisig = b"untrusted comment: signature\n" + base64.b64encode(b"ED" + bytes(range(1, 9)) + bytes(64)) \
+        + b"\ntrusted comment: timestamp:1 file:setup_cn.exe\n" + base64.b64encode(bytes(range(64))) + b"\n"
+    setup = b"#!/bin/sh\necho setup\n"
+    put("renovo_http", "full", answers(version, http("200 OK", minisig, ["Content-Length: %d" % len(minisig)]),
+                                       http("200 OK", setup, ["Content-Length: %d" % len(setup)])))
+    put("renovo_http", "no-update", answers(http("200 OK", b"ver:1.2.0.5\r\n")))
+    put("renovo_http", "redirect", answers(
+        http("302 Found", headers=["Location: http://elsewhere.example/1.txt", "Content-Length: 0"]), version,
+        http("301 Moved", headers=["Location: https://updates.example/x.minisig"])))
+    put("renovo_http", "short-body", answers(version, http("200 OK", minisig),
+                                             http("200 OK", setup, ["Content-Length: 99999999999"])))
+    put("renovo_http", "chunked", answers(version, http("200 OK", minisig), http(
+        "200 OK", b"5\r\n#!/bi\r\n0\r\n\r\n", ["Transfer-Encoding: chunked"])))
+    put("renovo_http", "not-found", answers(http("404 Not Found", b"nothing", ["Content-Length: 7"])))
+    put("renovo_http", "error-page", answers(version, http("200 OK", minisig),
+                                             http("500 Oops", b"<html>", ["Content-Length: -5"])))
     # data/data.dat.
     filler = "".join(chr(34 + (i * 7) % 90) for i in range(31))
     lines = [filler] * 10
