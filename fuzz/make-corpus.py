@@ -179,6 +179,12 @@ def main():
     put("server_config", "missing", scr("host"))
     put("server_config", "bad-port", scr("h 99999 u p extra"))
     put("server_config", "tls", "require")
+    # The operator's settings file.
+    put("album_settings", "full", "[site]\nname=演示\n[album]\nhost=127.0.0.1\nport=4000\nftpuser=booth01\n"
+        "ftppassword=changeme10\nftpport=2121\nftptls=require\n")
+    put("album_settings", "quoted", '[album]\nhost="album.example"\nftppassword="a;b=c"\nport=0x10\nftptls=OFF\n')
+    put("album_settings", "bad-ports", "[album]\nport=99999\nftpport=-1\n[album]\nport=80\n")
+    put("album_settings", "escapes", "[album]\nftpuser=u\\x4e2d\nftppassword=\\0\\t\n")
     # Pictures.
     put("image_load", "rgba.png", png(4, 3))
     put("image_load", "grey.png", png(3, 2, 0))

@@ -213,6 +213,10 @@ TEST(AlbumServerConfig, FieldsByPositionForAnyLengths)
         {"h", 65535, "averylongftpusername", "pw"},
         // Fields beginning like an earlier field are still found by position.
         {"bo", 1, "bo", "bobo"},
+        // The password is the last field: blanks in it are its own.
+        {"h", 21, "u", "two words "},
+        {"h", 21, "u", " "},
+        {"h", 21, "u", ""},
     };
     for (const Case& c : cases) {
         const ServerConfig s = ServerConfig::fromValues(q(c.host), c.port, q(c.user), q(c.password));
