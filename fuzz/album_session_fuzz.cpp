@@ -4,7 +4,7 @@
 // followed by
 //   c = 0          nothing: the quiet time passes, the reply so far is whole
 //   c = 1..127     a piece of c bytes (fewer at the end of the input)
-//   c = 128..255   the last piece again, c - 127 times
+//   c = 128..255   the last piece c - 127 times over, in one read
 // A reply over the limit ends the session as the connection does.
 #include "albumconnection.h"
 #include "fuzzsupport.h"
@@ -25,39 +25,38 @@ static void take(ReplyBuffer& buffer)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ReplyBuffer buffer;
-    QByteArray last;
+    QByteArray piece;
     std::size_t at = 0;
     while (at < size) {
         const unsigned c = data[at++];
-        int times = 1;
         if (c == 0) {
             take(buffer);
             continue;
         }
+        QByteArray read;
         if (c < 128) {
             const std::size_t n = std::min<std::size_t>(c, size - at);
-            last = kf::fuzz::bytes(data + at, n);
+            piece = kf::fuzz::bytes(data + at, n);
             at += n;
+            read = piece;
         } else {
-            times = int(c) - 127;
+            read = piece.repeated(int(c) - 127);
         }
-        for (int i = 0; i < times; ++i) {
-            switch (buffer.append(last)) {
-            case ReplyBuffer::State::TooLong:
-                if (!buffer.isEmpty())
-                    std::abort(); // the bytes must be gone
-                return 0;
-            case ReplyBuffer::State::Whole:
-                // Taken at once: the whole text must read as a sign-in too.
-                if (!kf::album::isCompleteSignIn(buffer.text()))
-                    std::abort();
-                take(buffer);
-                break;
-            case ReplyBuffer::State::Partial:
-                if (buffer.size() > ReplyBuffer::kMaxBytes)
-                    std::abort();
-                break;
-            }
+        switch (buffer.append(read)) {
+        case ReplyBuffer::State::TooLong:
+            if (!buffer.isEmpty())
+                std::abort(); // the bytes must be gone
+            return 0;
+        case ReplyBuffer::State::Whole:
+            // Taken at once: the whole text must read as a sign-in too.
+            if (!kf::album::isCompleteSignIn(buffer.text()))
+                std::abort();
+            take(buffer);
+            break;
+        case ReplyBuffer::State::Partial:
+            if (buffer.size() > ReplyBuffer::kMaxBytes)
+                std::abort();
+            break;
         }
     }
     take(buffer); // the server closed or went quiet

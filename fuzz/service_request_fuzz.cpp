@@ -3,9 +3,9 @@
 // each request's names are checked as the service checks them and its
 // photo names looked up in a small storage folder. The input drives the
 // pieces as in album_session:
-//   c = 0          nothing (a read that returns no bytes)
+//   c = 0          a read that returns no bytes
 //   c = 1..127     a piece of c bytes (fewer at the end of the input)
-//   c = 128..255   the last piece again, c - 127 times
+//   c = 128..255   the last piece c - 127 times over, in one read
 #include "albumserver.h"
 #include "fuzzsupport.h"
 #include "names.h"
@@ -68,36 +68,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const int limit = Settings().maxRequestBytes;
     RequestReader reader(limit);
-    QByteArray last;
+    QByteArray piece;
     std::size_t at = 0;
     while (at < size) {
         const unsigned c = data[at++];
-        int times = 1;
-        if (c == 0) {
-            last.clear();
-        } else if (c < 128) {
+        QByteArray read;
+        if (c > 0 && c < 128) {
             const std::size_t n = std::min<std::size_t>(c, size - at);
-            last = kf::fuzz::bytes(data + at, n);
+            piece = kf::fuzz::bytes(data + at, n);
             at += n;
-        } else {
-            times = int(c) - 127;
+            read = piece;
+        } else if (c >= 128) {
+            read = piece.repeated(int(c) - 127);
         }
-        for (int i = 0; i < times; ++i) {
-            // The session reads no more than the reader has room for.
-            const RequestReader::Outcome got = reader.feed(last.left(reader.room()));
-            switch (got.kind) {
-            case RequestReader::Outcome::Kind::Refused:
-                return 0; // refused and closed
-            case RequestReader::Outcome::Kind::Request:
-                if (!reader.isEmpty())
-                    std::abort();
-                check(got.request);
-                break;
-            case RequestReader::Outcome::Kind::Incomplete:
-                if (reader.room() < 1)
-                    std::abort();
-                break;
-            }
+        // The session reads no more than the reader has room for.
+        const RequestReader::Outcome got = reader.feed(read.left(reader.room()));
+        switch (got.kind) {
+        case RequestReader::Outcome::Kind::Refused:
+            return 0; // refused and closed
+        case RequestReader::Outcome::Kind::Request:
+            if (!reader.isEmpty())
+                std::abort();
+            check(got.request);
+            break;
+        case RequestReader::Outcome::Kind::Incomplete:
+            if (reader.room() < 1)
+                std::abort();
+            break;
         }
     }
     return 0;
