@@ -9,7 +9,9 @@
 #include "setupcheck.h"
 #include "updater.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -69,7 +71,11 @@ struct Fixture {
     }
     // The server's sockets need the application's event loop: made first.
     bool app = (kf::fuzz::ensureApplication(), true);
-    QTemporaryDir dir;
+    // The download is committed with fsync: in memory where there is a
+    // memory file system, that costs nothing.
+    QTemporaryDir dir {QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+            ? QStringLiteral("/dev/shm/kf-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/kf-fuzz-XXXXXX")};
     Server server;
 };
 
