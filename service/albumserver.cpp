@@ -100,6 +100,41 @@ bool hasBadText(const Request& r)
     return false;
 }
 
+} // namespace
+
+RequestReader::Outcome RequestReader::feed(const QByteArray& bytes)
+{
+    Outcome out;
+    buffer_ += bytes.left(room());
+    if (buffer_.size() > maxBytes_) {
+        out.kind = Outcome::Kind::Refused;
+        out.why = "request larger than the limit";
+        return out;
+    }
+    if (buffer_.isEmpty())
+        return out;
+    const QString text = kf::album::decodeMessage(buffer_);
+    Request request = kf::album::parseRequest(text);
+    if (request.kind == Request::Kind::Unknown) {
+        if (!couldBecomeRequest(text)) {
+            out.kind = Outcome::Kind::Refused;
+            out.why = "unknown request";
+        }
+        return out;
+    }
+    buffer_.clear();
+    if (hasBadText(request)) {
+        out.kind = Outcome::Kind::Refused;
+        out.why = "request text is not GBK";
+        return out;
+    }
+    out.kind = Outcome::Kind::Request;
+    out.request = std::move(request);
+    return out;
+}
+
+namespace {
+
 class AlbumSession : public QObject {
 public:
     AlbumSession(AlbumServer* server, QTcpSocket* socket)
@@ -150,7 +185,7 @@ private:
     {
         qWarning("albumd: %s: %s, refused and closed", qPrintable(peer()), why);
         incomplete_.stop();
-        buffer_.clear();
+        reader_.clear();
         sendAndClose(QString::fromLatin1(kRefused));
     }
 
@@ -158,27 +193,21 @@ private:
     {
         if (busy_ || closing_)
             return;
-        const int limit = server_->settings().maxRequestBytes;
-        buffer_ += socket_->read(limit + 1 - buffer_.size());
-        if (buffer_.size() > limit)
-            return refuse("request larger than the limit");
-        if (buffer_.isEmpty())
+        const RequestReader::Outcome got = reader_.feed(socket_->read(reader_.room()));
+        switch (got.kind) {
+        case RequestReader::Outcome::Kind::Incomplete:
+            if (!reader_.isEmpty())
+                incomplete_.start();
             return;
-        const QString text = kf::album::decodeMessage(buffer_);
-        Request request = kf::album::parseRequest(text);
-        if (request.kind == Request::Kind::Unknown) {
-            if (!couldBecomeRequest(text))
-                return refuse("unknown request");
-            incomplete_.start();
-            return;
+        case RequestReader::Outcome::Kind::Refused:
+            return refuse(got.why);
+        case RequestReader::Outcome::Kind::Request:
+            break;
         }
         incomplete_.stop();
-        buffer_.clear();
-        if (hasBadText(request))
-            return refuse("request text is not GBK");
         idle_.start();
         busy_ = true;
-        handle(request);
+        handle(got.request);
     }
 
     // Sends the reply of the request in hand and reads the next one.
@@ -358,7 +387,7 @@ private:
     QHostAddress address_;
     QTimer idle_;
     QTimer incomplete_;
-    QByteArray buffer_;
+    RequestReader reader_ {server_->settings().maxRequestBytes};
     bool busy_ = false;
     bool closing_ = false;
     std::optional<Store::Account> account_;

@@ -12,6 +12,7 @@
 // closed; "240" ends every lock-step of the booth as a refusal.
 
 #include "photostorage.h"
+#include "protocol.h"
 #include "settings.h"
 #include "store.h"
 
@@ -49,6 +50,37 @@ private:
     QByteArray processKey_;
     QHash<QByteArray, Entry> entries_;
     QHash<QString, QByteArray> byName_;
+};
+
+// Cuts what a booth sends into requests by the rules above, as the bytes
+// arrive; holds no socket.
+class RequestReader {
+public:
+    struct Outcome {
+        enum class Kind {
+            Incomplete, // more bytes may still make a request
+            Request, // a whole request, taken out of the buffer
+            Refused // refuse with "240" and close; why says what was wrong
+        };
+        Kind kind = Kind::Incomplete;
+        kf::album::Request request;
+        const char* why = "";
+    };
+
+    explicit RequestReader(int maxBytes)
+        : maxBytes_(maxBytes)
+    {
+    }
+    // How many bytes feed() takes at most; one more than the limit, so that
+    // a request over it is seen.
+    qsizetype room() const { return maxBytes_ + 1 - buffer_.size(); }
+    Outcome feed(const QByteArray& bytes);
+    bool isEmpty() const { return buffer_.isEmpty(); }
+    void clear() { buffer_.clear(); }
+
+private:
+    int maxBytes_;
+    QByteArray buffer_;
 };
 
 class AlbumServer : public QObject {

@@ -1,10 +1,35 @@
 #include "albumconnection.h"
 
+#include "albumprompts.h"
 #include "protocol.h"
 
 #include <sys/ioctl.h>
 
 namespace kf::album {
+
+ReplyBuffer::State ReplyBuffer::append(const QByteArray& bytes)
+{
+    if (bytes.size() > kMaxBytes - bytes_.size()) {
+        clear();
+        return State::TooLong;
+    }
+    const QByteArray plain = scramble(bytes, bytes_.size());
+    bytes_ += bytes;
+    decoded_ += decoder_.decode(plain);
+    return isCompleteSignIn(decoded_) ? State::Whole : State::Partial;
+}
+
+QString ReplyBuffer::text() const
+{
+    return decodeMessage(bytes_);
+}
+
+void ReplyBuffer::clear()
+{
+    bytes_.clear();
+    decoded_.clear();
+    decoder_.resetState();
+}
 
 AlbumConnection::AlbumConnection(QObject* parent)
     : QObject(parent)
@@ -126,14 +151,27 @@ bool AlbumConnection::unreadBytesWaiting() const
 
 void AlbumConnection::onReadyRead()
 {
-    buffer_ += socket_.readAll();
-    if (!pending_ || awaitingConnect_)
+    switch (buffer_.append(socket_.readAll())) {
+    case ReplyBuffer::State::TooLong:
+        qWarning("album server: a reply of more than %lld bytes, connection closed",
+            qlonglong(ReplyBuffer::kMaxBytes));
+        dropSocket();
+        if (pending_)
+            finish(Status::Error, texts::kReplyTooLong);
+        else
+            emit lost();
         return;
-    if (isCompleteSignIn(decodeMessage(buffer_))) {
-        finish(Status::Ok);
-        return;
+    case ReplyBuffer::State::Whole:
+        if (pending_ && !awaitingConnect_) {
+            finish(Status::Ok);
+            return;
+        }
+        break;
+    case ReplyBuffer::State::Partial:
+        break;
     }
-    quiet_.start(quietMs_);
+    if (pending_ && !awaitingConnect_)
+        quiet_.start(quietMs_);
 }
 
 void AlbumConnection::onError(QAbstractSocket::SocketError error)
@@ -174,7 +212,7 @@ void AlbumConnection::finish(Status status, const QString& error)
     r.error = error;
     r.reachedServer = reached;
     if (status == Status::Ok)
-        r.text = decodeMessage(buffer_);
+        r.text = buffer_.text();
     buffer_.clear();
     if (done)
         done(r);

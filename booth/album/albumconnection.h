@@ -10,16 +10,48 @@
 //     ("666" ... "Counter=" and 4 characters): at once, or
 //   - otherwise, once no further byte has arrived for the quiet time
 //     (15 ms) after the last one,
-// and the bytes received so far are unscrambled together.
+// and the bytes received so far are unscrambled together. A reply longer
+// than ReplyBuffer::kMaxBytes is no reply of the service: the connection is
+// closed and the wait ends with an error the customer is shown.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
 
 namespace kf::album {
+
+// The bytes of one reply as they arrive, and the rule that says when they
+// are whole. Holds no socket, so that any pieces can be fed to it.
+class ReplyBuffer {
+public:
+    // Far above the longest reply the service sends (an album's name and
+    // id, or the sign-in fields).
+    static constexpr qsizetype kMaxBytes = 64 * 1024;
+    enum class State {
+        Partial, // more may follow: whole once the quiet time passes
+        Whole, // a complete sign-in reply
+        TooLong // over kMaxBytes; the bytes were dropped
+    };
+
+    State append(const QByteArray& bytes);
+    // The reply received so far, unscrambled and decoded.
+    QString text() const;
+    bool isEmpty() const { return bytes_.isEmpty(); }
+    qsizetype size() const { return bytes_.size(); }
+    void clear();
+
+private:
+    QByteArray bytes_;
+    // The text decoded so far (whole characters only), kept up to date
+    // piece by piece so that a reply in many pieces is not decoded again
+    // for every one.
+    QString decoded_;
+    QStringDecoder decoder_ {"GB18030"};
+};
 
 class AlbumConnection : public QObject {
     Q_OBJECT
@@ -82,7 +114,7 @@ private:
     QTcpSocket socket_;
     QTimer wait_;
     QTimer quiet_;
-    QByteArray buffer_;
+    ReplyBuffer buffer_;
     Callback pending_;
     bool awaitingConnect_ = false;
     bool dropping_ = false;

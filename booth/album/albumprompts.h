@@ -22,6 +22,7 @@ inline const QString kWrongPassword = QStringLiteral("密码错误");
 inline const QString kUnknownError = QStringLiteral("未知错误");
 inline const QString kHintTitle = QStringLiteral("温馨提示");
 inline const QString kTcpErrorTitle = QStringLiteral("TCP Error");
+inline const QString kReplyTooLong = QStringLiteral("服务器的回复过长，连接已断开，请稍后重新操作。");
 inline const QString kFtpFailed = QStringLiteral("连接服务器失败，请稍后重新操作。");
 inline const QString kNetworkErrorTitle = QStringLiteral("网络错误");
 inline const QString kNoFiles = QStringLiteral("没有文件要上传!");

@@ -30,10 +30,11 @@ bool isNameCharacter(QChar c)
 
 } // namespace
 
-QByteArray scramble(QByteArray bytes)
+QByteArray scramble(QByteArray bytes, qsizetype offset)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(quint8(bytes[i]) ^ quint8((0x5C + 59 * i) & 0xFF));
+    char* p = bytes.data();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        p[i] = char(quint8(p[i]) ^ quint8((0x5C + 59 * (offset + i)) & 0xFF));
     return bytes;
 }
 

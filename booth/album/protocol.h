@@ -18,7 +18,8 @@ namespace kf::album {
 
 // Byte i of one message (from 0) XOR (0x5C + 59 * i) mod 256. The same rule
 // scrambles and unscrambles; a message is scrambled whole.
-QByteArray scramble(QByteArray bytes);
+// offset: where the bytes stand in their message (a piece of one).
+QByteArray scramble(QByteArray bytes, qsizetype offset = 0);
 
 // Text <-> GBK bytes. Characters GBK cannot hold become "?".
 QByteArray toGbk(const QString& text);

@@ -30,6 +30,10 @@ TEST(AlbumWire, ScrambleIsPositionalXorAndItsOwnInverse)
     const QByteArray text = toGbk(q("666 UserID=12:我的"));
     EXPECT_EQ(scramble(scramble(text)), text);
     EXPECT_NE(scramble(text), text);
+    // A piece of a message, given its place, matches the message's bytes.
+    const QByteArray long_(600, 'x');
+    for (qsizetype at : {1, 255, 256, 300})
+        EXPECT_EQ(scramble(long_.mid(at), at), scramble(long_).mid(at)) << at;
 }
 
 TEST(AlbumWire, ChineseTextIsGbkOnTheWire)
@@ -230,6 +234,10 @@ TEST(AlbumServerConfig, FieldsByPositionForAnyLengths)
         {"h", 65535, "averylongftpusername", "pw"},
         // Fields beginning like an earlier field are still found by position.
         {"bo", 1, "bo", "bobo"},
+        // The password is the last field: blanks in it are its own.
+        {"h", 21, "u", "two words "},
+        {"h", 21, "u", " "},
+        {"h", 21, "u", ""},
     };
     for (const Case& c : cases) {
         const ServerConfig s = ServerConfig::fromValues(q(c.host), c.port, q(c.user), q(c.password));

@@ -56,7 +56,15 @@ QString ServerConfig::ftpUser() const
 
 QString ServerConfig::ftpPassword() const
 {
-    return field(3);
+    // The last field: everything after the third blank, blanks included.
+    const QString plain = scrambleText(scrambled_);
+    qsizetype at = -1;
+    for (int i = 0; i < 3; ++i) {
+        at = plain.indexOf(QLatin1Char(' '), at + 1);
+        if (at < 0)
+            return {};
+    }
+    return plain.mid(at + 1);
 }
 
 FtpTls AlbumSettings::tlsFromText(const QString& text)

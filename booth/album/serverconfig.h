@@ -18,7 +18,7 @@ enum class FtpTls { Try, Require, Off };
 class ServerConfig {
 public:
     ServerConfig() = default;
-    // Values must not hold spaces; port 1..65535.
+    // Host and user must not hold spaces; port 1..65535.
     static ServerConfig fromValues(
         const QString& host, int port, const QString& ftpUser, const QString& ftpPassword);
     // The scrambled text itself (as stored).
@@ -29,7 +29,8 @@ public:
 
     QString scrambled() const { return scrambled_; }
     // Fields by position in the unscrambled text: host, port, user and
-    // password separated by single spaces. Missing fields are empty (port 0).
+    // password separated by single spaces; the password, last, is the rest
+    // of the text and may hold spaces. Missing fields are empty (port 0).
     QString host() const;
     quint16 port() const;
     QString ftpUser() const;

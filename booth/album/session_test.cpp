@@ -265,6 +265,25 @@ TEST(AlbumSession, ServersThatCloseOrStallEndTheWaitWithoutAHang)
     }
 }
 
+TEST(AlbumSession, AnEndlessReplyIsCutOffWithAMessage)
+{
+    // A server that answers the album list with far more than any reply
+    // holds: the booth stops reading, tells the customer and closes the
+    // connection instead of collecting it all.
+    FakeAlbumServer server;
+    server.override = [](const Request& r, const QString&) -> std::optional<FakeAlbumServer::Reply> {
+        if (r.kind == Request::Kind::FirstAlbum)
+            return FakeAlbumServer::Reply {q("600") + QString(200 * 1024, QLatin1Char('x'))};
+        return std::nullopt;
+    };
+    Chooser w(server);
+    w.load();
+    EXPECT_TRUE(w.closed);
+    EXPECT_TRUE(w.chooser.albums().isEmpty());
+    ASSERT_EQ(w.prompts.messages.size(), 1);
+    EXPECT_EQ(w.prompts.messages[0], texts::kTcpErrorTitle + q("|") + texts::kReplyTooLong);
+}
+
 TEST(AlbumSession, NewAlbumFormRefusesWhatWouldBreakTheList)
 {
     struct Case {
