@@ -27,6 +27,10 @@ namespace t = kf::browser::test;
 
 namespace {
 
+// Background decoding and copying on a loaded machine or in a sanitized
+// build can take seconds; a pass returns as soon as the state is reached.
+constexpr int kWaitMs = 30000;
+
 struct FakeHost : BrowserHost {
     QStringList calls;
     void hideMain() override { calls.append("hide"); }
@@ -67,13 +71,15 @@ protected:
     // Waits until every shown cell has its picture.
     bool waitForThumbnails()
     {
-        return QTest::qWaitFor([&] {
-            for (PictureCell* cell : window->Thumb) {
-                if (cell->isVisible() && cell->loading())
-                    return false;
-            }
-            return true;
-        });
+        return QTest::qWaitFor(
+            [&] {
+                for (PictureCell* cell : window->Thumb) {
+                    if (cell->isVisible() && cell->loading())
+                        return false;
+                }
+                return true;
+            },
+            kWaitMs);
     }
 
     QTemporaryDir tmp;
@@ -178,7 +184,7 @@ TEST_F(ThumbsWindowTest, AddingFillsTheListAndTheCounter)
 {
     ASSERT_TRUE(waitForThumbnails());
     QTest::mouseDClick(window->Thumb[2], Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->logic().adding(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->logic().adding(); }, kWaitMs));
     EXPECT_TRUE(window->ImagXprAdd[0]->isVisibleTo(window));
     EXPECT_EQ(window->Label1[0]->text(), "Photo3.bmp");
     EXPECT_EQ(window->lblThumb[2]->palette().color(QPalette::Window), QColor(255, 0, 0));
@@ -187,7 +193,7 @@ TEST_F(ThumbsWindowTest, AddingFillsTheListAndTheCounter)
     window->XpButAddAll->click();
     EXPECT_TRUE(window->addProgress->isVisibleTo(window));
     EXPECT_EQ(window->XpButAddAll->text(), QString::fromUtf8("停止"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->logic().adding(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->logic().adding(); }, kWaitMs));
     EXPECT_FALSE(window->addProgress->isVisibleTo(window));
     EXPECT_EQ(window->logic().list().count(), 13) << "the broken picture is left out";
     EXPECT_TRUE(window->VScroll2->isVisibleTo(window));
@@ -199,7 +205,8 @@ TEST_F(ThumbsWindowTest, ACopyMadeAgainIsShownAsItIsNow)
 {
     const auto listCellShown = [&] {
         return QTest::qWaitFor(
-            [&] { return window->ImagXprAdd[0]->isVisibleTo(window) && !window->ImagXprAdd[0]->loading(); });
+            [&] { return window->ImagXprAdd[0]->isVisibleTo(window) && !window->ImagXprAdd[0]->loading(); },
+            kWaitMs);
     };
     window->logic().addOne(0);
     window->logic().waitForAdding();
@@ -222,7 +229,7 @@ TEST_F(ThumbsWindowTest, FinishedUploadClosesAndTheMainWindowReturns)
     window->XpButton1->click();
     EXPECT_EQ(albums.calls, (QStringList {"signIn", "upload"}));
     EXPECT_EQ(albums.filesAtUpload, QStringList {"07101107200610@Photo1.bmp"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, kWaitMs));
     EXPECT_EQ(host.calls, (QStringList {"hide", "show"}));
     EXPECT_FALSE(QFileInfo::exists(context.uploadFolder));
 }
