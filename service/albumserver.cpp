@@ -445,6 +445,9 @@ AlbumServer::~AlbumServer()
 void AlbumServer::hash(QObject* context, std::function<void()> work, std::function<void()> done)
 {
     auto* batch = new kf::BackgroundBatch(this, &hashing_);
+    // A connection that went away before its turn costs no hashing.
+    if (context)
+        connect(context, &QObject::destroyed, batch, &kf::BackgroundBatch::cancel);
     connect(batch, &kf::BackgroundBatch::finished, this, [batch, context = QPointer<QObject>(context), done] {
         batch->deleteLater();
         if (context)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace albumd;
 namespace proto = kf::album;
@@ -255,6 +256,87 @@ TEST_F(ProtocolTest, ARequestSplitAcrossSegmentsIsReadWhole)
     // Goodbye is answered and the connection closed.
     EXPECT_FALSE(c.request(proto::goodbyeRequest()).isEmpty());
     EXPECT_TRUE(c.closedByServer());
+}
+
+TEST_F(ProtocolTest, SlowWorkForOthersHoldsUpNoBooth)
+{
+    start();
+    test::BoothClient booth;
+    ASSERT_EQ(proto::replyCode(signIn(booth)), QStringLiteral("666"));
+
+    // Slow work for others, all at once: new accounts on the web pages and
+    // first sign-ins of another account (Argon2id each, tens of ms).
+    std::vector<std::unique_ptr<QTcpSocket>> web;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray form
+            = QStringLiteral("name=web%1&password=pass1234&password2=pass1234").arg(i).toLatin1();
+        web.push_back(std::make_unique<QTcpSocket>());
+        web.back()->connectToHost(QHostAddress::LocalHost, service_.httpPort());
+        ASSERT_TRUE(web.back()->waitForConnected(5000));
+        web.back()->write("POST /register HTTP/1.1\r\nHost: albumd\r\nConnection: close\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+        web.back()->flush();
+    }
+    std::vector<std::unique_ptr<test::BoothClient>> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<test::BoothClient>());
+        ASSERT_TRUE(others.back()->connectTo(service_.albumPort()));
+        others.back()->socket().write(
+            proto::encodeMessage(proto::signInRequest(QStringLiteral("张三"), QStringLiteral("密码1234"))));
+        others.back()->socket().flush();
+    }
+    QThread::msleep(10);
+
+    // The signed-in booth's request is answered before any of them.
+    booth.socket().write(proto::encodeMessage(proto::firstAlbumRequest(QString::number(alice_.id))));
+    ASSERT_TRUE(booth.socket().waitForReadyRead(5000));
+    EXPECT_TRUE(proto::albumEntry(proto::decodeMessage(booth.socket().readAll())));
+    for (auto& s : web)
+        EXPECT_FALSE(s->bytesAvailable() > 0 || s->waitForReadyRead(0)) << "a web page was answered first";
+    for (auto& c : others)
+        EXPECT_FALSE(c->socket().bytesAvailable() > 0 || c->socket().waitForReadyRead(0))
+            << "a sign-in was answered first";
+
+    // And all of them are answered.
+    for (auto& c : others)
+        EXPECT_EQ(proto::replyCode(proto::decodeMessage(c->exchange({}))), QStringLiteral("666"));
+    for (auto& s : web) {
+        QByteArray page;
+        while (!page.contains("\r\n") && (s->bytesAvailable() > 0 || s->waitForReadyRead(5000)))
+            page += s->readAll();
+        EXPECT_TRUE(page.startsWith("HTTP/1.1 200")) << page.left(200).toStdString();
+    }
+}
+
+TEST_F(ProtocolTest, ARequestSentBeforeTheReplyIsAnsweredAfterIt)
+{
+    start();
+    // Two sign-ins keep the hashing busy, so that the third waits.
+    test::BoothClient a, b, c;
+    for (test::BoothClient* other : {&a, &b}) {
+        ASSERT_TRUE(other->connectTo(service_.albumPort()));
+        other->socket().write(
+            proto::encodeMessage(proto::signInRequest(QStringLiteral("张三"), QStringLiteral("密码1234"))));
+        other->socket().flush();
+    }
+    ASSERT_TRUE(c.connectTo(service_.albumPort()));
+    c.socket().write(
+        proto::encodeMessage(proto::signInRequest(QStringLiteral("张三"), QStringLiteral("密码1234"))));
+    c.socket().flush();
+    // The album list follows before the sign-in is answered: it must be
+    // read only after the sign-in's reply.
+    QThread::msleep(30);
+    const QByteArray wire
+        = c.exchange(proto::encodeMessage(proto::firstAlbumRequest(QString::number(zhang_.id))));
+    const QByteArray expected = proto::encodeMessage(proto::signInReply(QString::number(zhang_.id),
+                                    QString::number(zhang_.defaultAlbum), QStringLiteral("0000")))
+        + proto::encodeMessage(
+            proto::albumEntryReply({QStringLiteral("我的大头帖"), QString::number(zhang_.defaultAlbum)}));
+    QByteArray all = wire;
+    for (int i = 0; i < 50 && all.size() < expected.size() && c.socket().waitForReadyRead(100); ++i)
+        all += c.socket().readAll();
+    EXPECT_EQ(all, expected);
 }
 
 TEST_F(ProtocolTest, IdleConnectionsAndTooManyFromOneAddressAreClosed)
