@@ -502,12 +502,17 @@ void AlbumServer::queueRegistration(
 
 void AlbumServer::writeRegistrations()
 {
-    // One batch at a time, at most kBatch per transaction: the ones that
-    // arrive while a batch is written share the next commit.
+    // At most kBatch per transaction: the ones that arrive while a batch is
+    // written share the next commit. SQLite has one writer at a time, so one
+    // batch at a time; a PostgreSQL server writes several at once, and there
+    // each statement waits for a round trip, so the batches of all but one
+    // store thread go in parallel (a race for the same query code is settled
+    // in the store).
     constexpr qsizetype kBatch = 32;
-    if (writing_ || pending_.isEmpty())
+    const int maxWriting = stores_->isPostgres() ? std::max(1, stores_->threadCount() - 1) : 1;
+    if (writing_ >= maxWriting || pending_.isEmpty())
         return;
-    writing_ = true;
+    ++writing_;
     const QList<Pending> work = pending_.mid(0, kBatch);
     pending_.remove(0, work.size());
     QList<Store::Registration> batch;
@@ -521,7 +526,7 @@ void AlbumServer::writeRegistrations()
             return batch;
         },
         [this, work](const QList<Store::Registration>& written) {
-            writing_ = false;
+            --writing_;
             for (qsizetype i = 0; i < work.size(); ++i) {
                 // A booth that went away meanwhile gets no reply; its photos
                 // are registered all the same.

@@ -98,7 +98,7 @@ private:
         RegistrationDone done;
     };
     QList<Pending> pending_;
-    bool writing_ = false;
+    int writing_ = 0; // batches being written
 
     void accept();
     void sessionEnded(const QHostAddress& address);
