@@ -1,12 +1,12 @@
 #include "albumserver.h"
 
-#include "backgroundbatch.h"
 #include "names.h"
 #include "protocol.h"
 #include "secrets.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QtConcurrent>
 #include <memory>
 
 namespace albumd {
@@ -429,31 +429,34 @@ AlbumServer::AlbumServer(
     , stores_(stores)
     , storage_(storage)
 {
-    // Argon2id takes a core for tens of milliseconds: one thread per core,
-    // below the event loop's and the store threads' priority.
+    // Argon2id takes a core for tens of milliseconds: one thread per core.
     hashing_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     connect(&server_, &QTcpServer::newConnection, this, &AlbumServer::accept);
 }
 
 AlbumServer::~AlbumServer()
 {
-    // The sessions and the hashing batches go first: both may wait for
-    // hashing threads.
+    // The sessions and the hashing watchers go before the hashing threads.
     qDeleteAll(children());
 }
 
 void AlbumServer::hash(QObject* context, std::function<void()> work, std::function<void()> done)
 {
-    auto* batch = new kf::BackgroundBatch(this, &hashing_);
+    // At the event loop's priority: a lower one lets any busy process on
+    // the machine starve the sign-ins (measured: most of 200 booths did not
+    // get in within 30 s), while the event loop, idle most of the time,
+    // still gets a core at once when it wakes.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this,
+        [watcher, context = QPointer<QObject>(context), done] {
+            watcher->deleteLater();
+            if (context && !watcher->isCanceled())
+                done();
+        });
     // A connection that went away before its turn costs no hashing.
     if (context)
-        connect(context, &QObject::destroyed, batch, &kf::BackgroundBatch::cancel);
-    connect(batch, &kf::BackgroundBatch::finished, this, [batch, context = QPointer<QObject>(context), done] {
-        batch->deleteLater();
-        if (context)
-            done();
-    });
-    batch->start(1, [work](int) { work(); });
+        connect(context, &QObject::destroyed, watcher, &QFutureWatcher<void>::cancel);
+    watcher->setFuture(QtConcurrent::run(&hashing_, std::move(work)));
 }
 
 bool AlbumServer::listen(QString* error)

@@ -12,8 +12,8 @@
 // closed; "240" ends every lock-step of the booth as a refusal.
 //
 // The event loop only reads requests and writes replies: database work runs
-// on the store pool's threads and password hashing on the hashing threads
-// (at a lower priority), so one booth's slow sign-in or a registration
+// on the store pool's threads and password hashing on the hashing threads,
+// so one booth's slow sign-in or a registration
 // waiting for the disk never holds up another booth's request. A
 // connection's next request is read only after its reply is sent, so the
 // replies keep the order of the requests.
