@@ -505,15 +505,11 @@ void AlbumServer::queueRegistration(
 
 void AlbumServer::writeRegistrations()
 {
-    // At most kBatch per transaction: the ones that arrive while a batch is
-    // written share the next commit. SQLite has one writer at a time, so one
-    // batch at a time; a PostgreSQL server writes several at once, and there
-    // each statement waits for a round trip, so the batches of all but one
-    // store thread go in parallel (a race for the same query code is settled
-    // in the store).
+    // One batch at a time, at most kBatch per transaction: the ones that
+    // arrive while a batch is written share the next commit. (Batches in
+    // parallel on PostgreSQL measured slower here, not faster.)
     constexpr qsizetype kBatch = 32;
-    const int maxWriting = stores_->isPostgres() ? std::max(1, stores_->threadCount() - 1) : 1;
-    if (writing_ >= maxWriting || pending_.isEmpty())
+    if (writing_ > 0 || pending_.isEmpty())
         return;
     ++writing_;
     const QList<Pending> work = pending_.mid(0, kBatch);

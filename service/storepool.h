@@ -37,7 +37,6 @@ public:
     // false with the reason when one cannot be opened.
     bool open(QString* error);
     int threadCount() const { return threadCount_; }
-    bool isPostgres() const { return settings_.driver == QLatin1String("postgresql"); }
 
     template <class Result>
     void run(QObject* context, std::function<Result(Store&)> job, std::function<void(Result)> done)
