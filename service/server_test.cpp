@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sodium.h>
 
 using namespace albumd;
 namespace proto = kf::album;
@@ -260,33 +261,44 @@ TEST_F(ProtocolTest, ARequestSplitAcrossSegmentsIsReadWhole)
 
 TEST_F(ProtocolTest, SlowWorkForOthersHoldsUpNoBooth)
 {
+    {
+        // An account whose password takes several times longer to check
+        // than a new one's, so that its sign-ins are surely slow.
+        Store store(sandbox_.settings.database, QStringLiteral("slow"));
+        QString error;
+        ASSERT_TRUE(store.open(&error));
+        char hash[crypto_pwhash_STRBYTES];
+        ASSERT_EQ(crypto_pwhash_str(hash, "slow1234", 8, 8, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+        ASSERT_EQ(store.createAccount(QStringLiteral("slow"), QByteArray(hash)), Store::Result::Done);
+    }
     start();
     test::BoothClient booth;
     ASSERT_EQ(proto::replyCode(signIn(booth)), QStringLiteral("666"));
 
-    // Slow work for others, all at once: new accounts on the web pages and
-    // first sign-ins of another account (Argon2id each, tens of ms).
-    std::vector<std::unique_ptr<QTcpSocket>> web;
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray form
-            = QStringLiteral("name=web%1&password=pass1234&password2=pass1234").arg(i).toLatin1();
-        web.push_back(std::make_unique<QTcpSocket>());
-        web.back()->connectToHost(QHostAddress::LocalHost, service_.httpPort());
-        ASSERT_TRUE(web.back()->waitForConnected(5000));
-        web.back()->write("POST /register HTTP/1.1\r\nHost: albumd\r\nConnection: close\r\n"
-                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-            + QByteArray::number(form.size()) + "\r\n\r\n" + form);
-        web.back()->flush();
-    }
+    // Slow work for others, all at once: first sign-ins of another account
+    // and new accounts on the web pages (Argon2id each, tens of ms). All
+    // connections are made first, so that the requests go out together.
     std::vector<std::unique_ptr<test::BoothClient>> others;
+    std::vector<std::unique_ptr<QTcpSocket>> web;
     for (int i = 0; i < 3; ++i) {
         others.push_back(std::make_unique<test::BoothClient>());
         ASSERT_TRUE(others.back()->connectTo(service_.albumPort()));
-        others.back()->socket().write(
-            proto::encodeMessage(proto::signInRequest(QStringLiteral("张三"), QStringLiteral("密码1234"))));
-        others.back()->socket().flush();
+        web.push_back(std::make_unique<QTcpSocket>());
+        web.back()->connectToHost(QHostAddress::LocalHost, service_.httpPort());
+        ASSERT_TRUE(web.back()->waitForConnected(5000));
     }
-    QThread::msleep(10);
+    for (int i = 0; i < 3; ++i) {
+        others[i]->socket().write(
+            proto::encodeMessage(proto::signInRequest(QStringLiteral("slow"), QStringLiteral("slow1234"))));
+        others[i]->socket().flush();
+        const QByteArray form
+            = QStringLiteral("name=web%1&password=pass1234&password2=pass1234").arg(i).toLatin1();
+        web[i]->write("POST /register HTTP/1.1\r\nHost: albumd\r\nConnection: close\r\n"
+                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+        web[i]->flush();
+    }
+    QThread::msleep(5);
 
     // The signed-in booth's request is answered before any of them.
     booth.socket().write(proto::encodeMessage(proto::firstAlbumRequest(QString::number(alice_.id))));
