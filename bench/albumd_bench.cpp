@@ -6,7 +6,9 @@
 //   Sessions/<db>/warm  the same against a service that saw these sign-ins
 //                       a moment ago (the booth signs in twice per upload).
 //   UploadPage60        the page of an upload of 60 photos over HTTP.
-// Counters: per request latency p50/p99/max in ms, sessions completed.
+// Counters: per request latency p50/p99/max in ms, over all requests, over
+// all but the sign-in, and per step; sessions completed.
+// ALBUMD_BENCH_WRAPPER names a program that runs albumd (strace, perf, ...).
 #include "benchmain.h"
 #include "photostorage.h"
 #include "protocol.h"
@@ -126,9 +128,11 @@ public:
         // The service's log, for a look after a run.
         process_->setStandardErrorFile(
             QDir::temp().filePath(QStringLiteral("albumd-bench.log")), QIODevice::Append);
-        process_->start(QStringLiteral(ALBUMD_PATH),
-            {QStringLiteral("serve"), QStringLiteral("--config"),
-                dir_.filePath(QStringLiteral("albumd.ini"))});
+        QStringList args {QStringLiteral(ALBUMD_PATH), QStringLiteral("serve"), QStringLiteral("--config"),
+            dir_.filePath(QStringLiteral("albumd.ini"))};
+        const QString wrapper = qEnvironmentVariable("ALBUMD_BENCH_WRAPPER");
+        const QString program = wrapper.isEmpty() ? args.takeFirst() : wrapper;
+        process_->start(program, args);
         static const QRegularExpression ports(QStringLiteral("album port (\\d+), web port (\\d+)"));
         QString out;
         for (int i = 0; i < 200 && !ports.match(out).hasMatch(); ++i) {
@@ -272,17 +276,23 @@ double runSessions(Fixture& f, int round, QList<Sample>* samples, int* done)
 
 void report(benchmark::State& state, const QList<Sample>& samples, int done, int expected)
 {
-    std::vector<double> all, signIn, albums, registration;
+    static const char* const kSteps[] = {"all", "signin", "album", "album_end", "register", "bye"};
+    std::vector<double> all, others, byStep[6];
     for (const Sample& s : samples) {
         all.push_back(s.ms);
-        (s.step == 1 ? signIn : s.step == 4 ? registration : albums).push_back(s.ms);
+        if (s.step != 1)
+            others.push_back(s.ms);
+        if (s.step >= 1 && s.step <= 5)
+            byStep[s.step].push_back(s.ms);
     }
-    state.counters["p50_ms"] = percentile(all, 0.5);
-    state.counters["p99_ms"] = percentile(all, 0.99);
-    state.counters["max_ms"] = percentile(all, 1.0);
-    state.counters["signin_p99_ms"] = percentile(signIn, 0.99);
-    state.counters["list_end_p99_ms"] = percentile(albums, 0.99);
-    state.counters["register_p99_ms"] = percentile(registration, 0.99);
+    byStep[0] = all;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = kSteps[i];
+        state.counters[name + "_p50_ms"] = percentile(byStep[i], 0.5);
+        state.counters[name + "_p99_ms"] = percentile(byStep[i], 0.99);
+        state.counters[name + "_max_ms"] = percentile(byStep[i], 1.0);
+    }
+    state.counters["not_signin_p99_ms"] = percentile(others, 0.99);
     state.counters["sessions_done"] = done;
     state.counters["sessions_expected"] = expected;
 }

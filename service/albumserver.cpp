@@ -4,10 +4,10 @@
 #include "protocol.h"
 #include "secrets.h"
 
-#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QtConcurrent>
+#include <memory>
 
 namespace albumd {
 
@@ -254,30 +254,52 @@ private:
     {
         account_.reset();
         albums_.clear();
-        std::optional<Store::Account> account;
-        if (isAccountName(r.user))
-            account = server_->store()->account(r.user);
-        if (!account)
+        if (!isAccountName(r.user))
             return refuseSignIn(kf::album::kNoSuchUser, r.user);
-        if (server_->signInCache().contains(r.user, r.password, account->id))
-            return signedIn(*account);
-        auto* watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, account = *account, r] {
-            watcher->deleteLater();
-            if (!watcher->result())
-                return refuseSignIn(kf::album::kWrongPassword, r.user);
-            server_->signInCache().insert(r.user, r.password, account.id);
-            signedIn(account);
-        });
-        watcher->setFuture(QtConcurrent::run([hash = account->passwordHash, password = r.password] {
-            return verifyPassword(hash, password);
-        }));
+        struct Found {
+            std::optional<Store::Account> account;
+            int uploads = 0;
+        };
+        server_->stores()->run<Found>(
+            this,
+            [name = r.user](Store& store) {
+                Found found {store.account(name)};
+                if (found.account)
+                    found.uploads = store.uploadCount(found.account->id);
+                return found;
+            },
+            [this, r](const Found& found) {
+                if (!found.account)
+                    return refuseSignIn(kf::album::kNoSuchUser, r.user);
+                if (server_->signInCache().contains(r.user, r.password, found.account->id))
+                    return signedIn(*found.account, found.uploads);
+                checkPassword(r, *found.account);
+            });
     }
 
-    void signedIn(const Store::Account& account)
+    void checkPassword(const Request& r, const Store::Account& account)
+    {
+        auto right = std::make_shared<bool>(false);
+        server_->hash(
+            this,
+            [right, hash = account.passwordHash, password = r.password] {
+                *right = verifyPassword(hash, password);
+            },
+            [this, right, r, account] {
+                if (!*right)
+                    return refuseSignIn(kf::album::kWrongPassword, r.user);
+                server_->signInCache().insert(r.user, r.password, account.id);
+                // Counted now: uploads may have been added while the
+                // password was checked.
+                server_->stores()->run<int>(
+                    this, [id = account.id](Store& store) { return store.uploadCount(id); },
+                    [this, account](int uploads) { signedIn(account, uploads); });
+            });
+    }
+
+    void signedIn(const Store::Account& account, int uploads)
     {
         account_ = account;
-        const int uploads = server_->store()->uploadCount(account.id);
         const QString counter = QStringLiteral("%1").arg(uploads % 10000, 4, 10, QLatin1Char('0'));
         reply(kf::album::signInReply(userId(), QString::number(account.defaultAlbum), counter));
     }
@@ -290,10 +312,19 @@ private:
     {
         if (!isSignedInAs(r.userId))
             return reply(QString::fromLatin1(kRefused));
-        if (first) {
-            albums_ = server_->store()->albums(account_->id);
-            nextAlbum_ = 0;
-        }
+        if (!first)
+            return nextAlbum();
+        server_->stores()->run<QList<Store::Album>>(
+            this, [id = account_->id](Store& store) { return store.albums(id); },
+            [this](const QList<Store::Album>& albums) {
+                albums_ = albums;
+                nextAlbum_ = 0;
+                nextAlbum();
+            });
+    }
+
+    void nextAlbum()
+    {
         if (nextAlbum_ >= albums_.size())
             return reply(QString::fromLatin1(kListEnd));
         const Store::Album& album = albums_[nextAlbum_++];
@@ -307,21 +338,22 @@ private:
             qWarning("albumd: %s: album not made", qPrintable(peer()));
             return reply(QString::fromLatin1(kAlbumNotMade));
         }
-        const qint64 accountId = account_->id;
-        auto make = [this, accountId, caption = r.caption](const QByteArray& hash) {
-            const qint64 id = server_->store()->makeAlbum(accountId, caption, hash);
-            reply(id ? kf::album::albumMadeReply(QString::number(id)) : QString::fromLatin1(kAlbumNotMade));
+        auto make = [this, accountId = account_->id, caption = r.caption](const QByteArray& hash) {
+            server_->stores()->run<qint64>(
+                this,
+                [accountId, caption, hash](
+                    Store& store) { return store.makeAlbum(accountId, caption, hash); },
+                [this](qint64 id) {
+                    reply(id ? kf::album::albumMadeReply(QString::number(id))
+                             : QString::fromLatin1(kAlbumNotMade));
+                });
         };
         if (r.albumPassword.isEmpty())
             return make({});
-        auto* watcher = new QFutureWatcher<QByteArray>(this);
-        connect(watcher, &QFutureWatcher<QByteArray>::finished, this, [watcher, make] {
-            watcher->deleteLater();
-            const QByteArray hash = watcher->result();
-            make(hash);
-        });
-        watcher->setFuture(
-            QtConcurrent::run([password = r.albumPassword] { return hashPassword(password); }));
+        auto hash = std::make_shared<QByteArray>();
+        server_->hash(
+            this, [hash, password = r.albumPassword] { *hash = hashPassword(password); },
+            [hash, make] { make(*hash); });
     }
 
     void refuseRegistration(const char* why)
@@ -344,42 +376,62 @@ private:
         const QRegularExpressionMatch c = code.match(r.checkCode);
         if (!c.hasMatch() || c.captured(1) != userId())
             return refuseRegistration("check code");
-        const std::optional<Store::Album> album = server_->store()->album(m.captured(2).toLongLong());
-        if (!album || album->accountId != account_->id)
-            return refuseRegistration("album");
         if (r.photos.isEmpty())
             return refuseRegistration("no photo");
-        QList<Store::Photo> photos;
-        QSet<QString> seen;
-        // The booth names the account's FTP folder as the customer typed
-        // the name, which may differ from the account's in letter case
-        // only (no other account can have that name).
-        auto locate = [this, &r](const QString& file) {
-            const QString found = server_->storage()->locate(r.user, file);
-            return found.isEmpty() && r.user != account_->name
-                ? server_->storage()->locate(account_->name, file)
-                : found;
+        // The album and the files are looked up on a store thread (a file
+        // check is a system call per name, 30 for a full request).
+        struct Checked {
+            const char* refusal = nullptr;
+            Store::Registration registration;
         };
-        for (const auto& [full, small] : r.photos) {
-            const QString f = locate(full);
-            const QString s = locate(small);
-            if (f.isEmpty() || s.isEmpty() || f == s || seen.contains(f) || seen.contains(s))
-                return refuseRegistration("file missing or named twice");
-            seen.insert(f);
-            seen.insert(s);
-            photos.append({0, f, s});
-        }
-        Store::Registration registration;
-        registration.accountId = account_->id;
-        registration.albumId = album->id;
-        registration.checkCode = r.checkCode;
-        registration.newToken = newToken();
-        registration.photos = photos;
-        server_->queueRegistration(registration, this, [this](Store::Result result, const QString& token) {
-            if (result != Store::Result::Done)
-                return refuseRegistration("not stored");
-            reply(QStringLiteral("200 Token=") + token);
-        });
+        server_->stores()->run<Checked>(
+            this,
+            [r, account = *account_, albumId = m.captured(2).toLongLong(), storage = server_->storage()](
+                Store& store) {
+                Checked checked;
+                const std::optional<Store::Album> album = store.album(albumId);
+                if (!album || album->accountId != account.id) {
+                    checked.refusal = "album";
+                    return checked;
+                }
+                QList<Store::Photo> photos;
+                QSet<QString> seen;
+                // The booth names the account's FTP folder as the customer
+                // typed the name, which may differ from the account's in
+                // letter case only (no other account can have that name).
+                auto locate = [&](const QString& file) {
+                    const QString found = storage->locate(r.user, file);
+                    return found.isEmpty() && r.user != account.name ? storage->locate(account.name, file)
+                                                                     : found;
+                };
+                for (const auto& [full, small] : r.photos) {
+                    const QString f = locate(full);
+                    const QString s = locate(small);
+                    if (f.isEmpty() || s.isEmpty() || f == s || seen.contains(f) || seen.contains(s)) {
+                        checked.refusal = "file missing or named twice";
+                        return checked;
+                    }
+                    seen.insert(f);
+                    seen.insert(s);
+                    photos.append({0, f, s});
+                }
+                checked.registration.accountId = account.id;
+                checked.registration.albumId = album->id;
+                checked.registration.checkCode = r.checkCode;
+                checked.registration.photos = photos;
+                return checked;
+            },
+            [this](Checked checked) {
+                if (checked.refusal)
+                    return refuseRegistration(checked.refusal);
+                checked.registration.newToken = newToken();
+                server_->queueRegistration(
+                    checked.registration, this, [this](Store::Result result, const QString& token) {
+                        if (result != Store::Result::Done)
+                            return refuseRegistration("not stored");
+                        reply(QStringLiteral("200 Token=") + token);
+                    });
+            });
     }
 
     AlbumServer* server_;
@@ -399,16 +451,42 @@ private:
 
 // ---- Server --------------------------------------------------------------------------
 
-AlbumServer::AlbumServer(const Settings& settings, Store* store, const PhotoStorage* storage, QObject* parent)
+AlbumServer::AlbumServer(
+    const Settings& settings, StorePool* stores, const PhotoStorage* storage, QObject* parent)
     : QObject(parent)
     , settings_(settings)
-    , store_(store)
+    , stores_(stores)
     , storage_(storage)
 {
+    // Argon2id takes a core for tens of milliseconds: one thread per core.
+    hashing_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     connect(&server_, &QTcpServer::newConnection, this, &AlbumServer::accept);
 }
 
-AlbumServer::~AlbumServer() = default;
+AlbumServer::~AlbumServer()
+{
+    // The sessions and the hashing watchers go before the hashing threads.
+    qDeleteAll(children());
+}
+
+void AlbumServer::hash(QObject* context, std::function<void()> work, std::function<void()> done)
+{
+    // At the event loop's priority: a lower one lets any busy process on
+    // the machine starve the sign-ins (measured: most of 200 booths did not
+    // get in within 30 s), while the event loop, idle most of the time,
+    // still gets a core at once when it wakes.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this,
+        [watcher, context = QPointer<QObject>(context), done] {
+            watcher->deleteLater();
+            if (context && !watcher->isCanceled())
+                done();
+        });
+    // A connection that went away before its turn costs no hashing.
+    if (context)
+        connect(context, &QObject::destroyed, watcher, &QFutureWatcher<void>::cancel);
+    watcher->setFuture(QtConcurrent::run(&hashing_, std::move(work)));
+}
 
 bool AlbumServer::listen(QString* error)
 {
@@ -451,35 +529,40 @@ void AlbumServer::queueRegistration(
     const Store::Registration& registration, QObject* context, RegistrationDone done)
 {
     pending_.append({registration, context, std::move(done)});
-    if (!writeQueued_) {
-        writeQueued_ = true;
-        QMetaObject::invokeMethod(this, &AlbumServer::writeRegistrations, Qt::QueuedConnection);
-    }
+    writeRegistrations();
 }
 
 void AlbumServer::writeRegistrations()
 {
-    // At most kBatch per transaction, so that other booths' requests are
-    // answered between two batches.
+    // One batch at a time, at most kBatch per transaction: the ones that
+    // arrive while a batch is written share the next commit. (Batches in
+    // parallel on PostgreSQL measured slower here, not faster.)
     constexpr qsizetype kBatch = 32;
-    writeQueued_ = false;
-    QList<Pending> work = pending_.mid(0, kBatch);
+    if (writing_ > 0 || pending_.isEmpty())
+        return;
+    ++writing_;
+    const QList<Pending> work = pending_.mid(0, kBatch);
     pending_.remove(0, work.size());
-    if (!pending_.isEmpty()) {
-        writeQueued_ = true;
-        QMetaObject::invokeMethod(this, &AlbumServer::writeRegistrations, Qt::QueuedConnection);
-    }
     QList<Store::Registration> batch;
     batch.reserve(work.size());
     for (const Pending& p : work)
         batch.append(p.registration);
-    store_->registerBatch(batch);
-    for (qsizetype i = 0; i < work.size(); ++i) {
-        // A booth that went away meanwhile gets no reply; its photos are
-        // registered all the same.
-        if (work[i].context)
-            work[i].done(batch[i].result, batch[i].token);
-    }
+    stores_->run<QList<Store::Registration>>(
+        this,
+        [batch](Store& store) mutable {
+            store.registerBatch(batch);
+            return batch;
+        },
+        [this, work](const QList<Store::Registration>& written) {
+            --writing_;
+            for (qsizetype i = 0; i < work.size(); ++i) {
+                // A booth that went away meanwhile gets no reply; its photos
+                // are registered all the same.
+                if (work[i].context)
+                    work[i].done(written[i].result, written[i].token);
+            }
+            writeRegistrations();
+        });
 }
 
 void AlbumServer::sessionEnded(const QHostAddress& address)

@@ -3,18 +3,26 @@
 // The album protocol's server: accepts booth connections, reads their
 // requests (GBK, scrambled, no terminator) and answers them from the store
 // and the storage folder. Everything runs on the thread that owns the
-// server; only password hashing runs on the thread pool.
+// server, except the work named below.
 //
 // A request is taken as soon as the bytes received form a complete request
 // in either of its forms. Bytes that cannot begin any request, a request
 // that stays incomplete for kIncompleteMs, more than the size limit, and
 // text that is not valid GBK are refused with "240" and the connection is
 // closed; "240" ends every lock-step of the booth as a refusal.
+//
+// The event loop only reads requests and writes replies: database work runs
+// on the store pool's threads and password hashing on the hashing threads,
+// so one booth's slow sign-in or a registration
+// waiting for the disk never holds up another booth's request. A
+// connection's next request is read only after its reply is sent, so the
+// replies keep the order of the requests.
 
 #include "photostorage.h"
 #include "protocol.h"
 #include "settings.h"
 #include "store.h"
+#include "storepool.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,6 +31,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 
@@ -89,7 +98,7 @@ public:
     static constexpr int kIncompleteMs = 2000;
 
     AlbumServer(
-        const Settings& settings, Store* store, const PhotoStorage* storage, QObject* parent = nullptr);
+        const Settings& settings, StorePool* stores, const PhotoStorage* storage, QObject* parent = nullptr);
     ~AlbumServer() override;
 
     // Listens on the settings' address and album port (0: any free port).
@@ -97,15 +106,19 @@ public:
     quint16 port() const;
 
     const Settings& settings() const { return settings_; }
-    Store* store() const { return store_; }
+    StorePool* stores() const { return stores_; }
     const PhotoStorage* storage() const { return storage_; }
     SignInCache& signInCache() { return cache_; }
 
     int connectionCount() const { return sessions_; }
 
+    // Runs work on a hashing thread, then done on this thread unless
+    // context is gone by then.
+    void hash(QObject* context, std::function<void()> work, std::function<void()> done);
+
     // Registrations that arrive while the last batch is written are
-    // written together, in one transaction, once control returns to the
-    // event loop; done runs with each one's result.
+    // written together, in one transaction, once it is stored; done runs
+    // with each one's result.
     using RegistrationDone = std::function<void(Store::Result, const QString& token)>;
     void queueRegistration(const Store::Registration& registration, QObject* context, RegistrationDone done);
 
@@ -117,14 +130,15 @@ private:
         RegistrationDone done;
     };
     QList<Pending> pending_;
-    bool writeQueued_ = false;
+    int writing_ = 0; // batches being written
 
     void accept();
     void sessionEnded(const QHostAddress& address);
 
     Settings settings_;
-    Store* store_;
+    StorePool* stores_;
     const PhotoStorage* storage_;
+    QThreadPool hashing_;
     QTcpServer server_;
     SignInCache cache_;
     QHash<QHostAddress, int> perAddress_;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
 
 namespace albumd {
 
@@ -16,10 +17,16 @@ Service::Service(const Settings& settings)
 
 Service::~Service()
 {
-    http_.reset();
     albumServer_.reset();
-    site_.reset();
-    store_.reset();
+    stores_.reset();
+    stopWeb();
+}
+
+int Service::storeThreads(const DatabaseSettings& database)
+{
+    // SQLite: one connection writes while the other reads. PostgreSQL: a
+    // few more, as each request waits for the server's answer.
+    return database.driver == QLatin1String("postgresql") ? 4 : 2;
 }
 
 bool Service::start(QString* error)
@@ -33,20 +40,59 @@ bool Service::start(QString* error)
         return false;
     }
     storage_ = std::make_unique<PhotoStorage>(settings_.storageFolder);
-    store_ = std::make_unique<Store>(settings_.database, QStringLiteral("albumd-main"));
-    if (!store_->open(error))
+    // The web's connection first: it creates or migrates the schema.
+    if (!startWeb(error))
         return false;
-    albumServer_ = std::make_unique<AlbumServer>(settings_, store_.get(), storage_.get());
-    if (!albumServer_->listen(error))
+    stores_ = std::make_unique<StorePool>(settings_.database, storeThreads(settings_.database));
+    if (!stores_->open(error))
         return false;
-    site_ = std::make_unique<WebSite>(settings_, store_.get(), storage_.get());
-    http_ = std::make_unique<HttpFront>(site_.get());
-    httpPort_ = http_->listen(settings_.address, settings_.httpPort);
-    if (!httpPort_) {
-        *error = QStringLiteral("web port %1 cannot be used").arg(settings_.httpPort);
-        return false;
-    }
-    return true;
+    albumServer_ = std::make_unique<AlbumServer>(settings_, stores_.get(), storage_.get());
+    return albumServer_->listen(error);
+}
+
+bool Service::startWeb(QString* error)
+{
+    webThread_ = std::make_unique<QThread>();
+    webThread_->setObjectName(QStringLiteral("albumd-web"));
+    webAnchor_ = std::make_unique<QObject>();
+    webAnchor_->moveToThread(webThread_.get());
+    webThread_->start();
+    bool started = false;
+    QMetaObject::invokeMethod(
+        webAnchor_.get(),
+        [&] {
+            webStore_ = std::make_unique<Store>(settings_.database, QStringLiteral("albumd-web"));
+            if (!webStore_->open(error))
+                return;
+            site_ = std::make_unique<WebSite>(settings_, webStore_.get(), storage_.get());
+            http_ = std::make_unique<HttpFront>(site_.get());
+            httpPort_ = http_->listen(settings_.address, settings_.httpPort);
+            if (!httpPort_) {
+                *error = QStringLiteral("web port %1 cannot be used").arg(settings_.httpPort);
+                return;
+            }
+            started = true;
+        },
+        Qt::BlockingQueuedConnection);
+    return started;
+}
+
+void Service::stopWeb()
+{
+    if (!webThread_)
+        return;
+    QMetaObject::invokeMethod(
+        webAnchor_.get(),
+        [this] {
+            http_.reset();
+            site_.reset();
+            webStore_.reset();
+        },
+        Qt::BlockingQueuedConnection);
+    webThread_->quit();
+    webThread_->wait();
+    webAnchor_.reset();
+    webThread_.reset();
 }
 
 quint16 Service::albumPort() const

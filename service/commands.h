@@ -12,6 +12,7 @@
 #include "photostorage.h"
 #include "settings.h"
 #include "store.h"
+#include "storepool.h"
 #include "website.h"
 
 #include <QStringList>
@@ -20,6 +21,10 @@
 
 namespace albumd {
 
+// The album protocol runs on the calling thread with its database work on a
+// store pool; the web pages run on a thread of their own with their own
+// database connection, so that neither a slow page (a ZIP of every photo, an
+// album password's Argon2id) nor many booths hold up the other.
 class Service {
 public:
     explicit Service(const Settings& settings);
@@ -30,16 +35,23 @@ public:
     quint16 albumPort() const;
     quint16 httpPort() const;
 
-    Store* store() { return store_.get(); }
     const PhotoStorage* storage() const { return storage_.get(); }
-    AlbumServer* albumServer() { return albumServer_.get(); }
-    WebSite* site() { return site_.get(); }
+
+    // Database connections of the album protocol.
+    static int storeThreads(const DatabaseSettings& database);
 
 private:
+    bool startWeb(QString* error);
+    void stopWeb();
+
     Settings settings_;
-    std::unique_ptr<Store> store_;
     std::unique_ptr<PhotoStorage> storage_;
+    std::unique_ptr<StorePool> stores_;
     std::unique_ptr<AlbumServer> albumServer_;
+    // Made, used and destroyed on webThread_.
+    std::unique_ptr<QThread> webThread_;
+    std::unique_ptr<QObject> webAnchor_;
+    std::unique_ptr<Store> webStore_;
     std::unique_ptr<WebSite> site_;
     std::unique_ptr<HttpFront> http_;
     quint16 httpPort_ = 0;

@@ -5,8 +5,9 @@
 namespace albumd {
 
 namespace {
-constexpr unsigned long long kOps = 2;
-constexpr size_t kMemory = 19u << 20;
+// libsodium's interactive limits: t = 2, 64 MiB.
+constexpr unsigned long long kOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr size_t kMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 } // namespace
 
 bool initSecrets()

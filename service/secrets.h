@@ -11,8 +11,9 @@ namespace albumd {
 // Initialises libsodium once; false when it cannot be used.
 bool initSecrets();
 
-// Argon2id hash string of a password (t = 2, 19 MiB). Empty on failure
-// (out of memory).
+// Argon2id hash string of a password (libsodium's interactive limits:
+// t = 2, 64 MiB; about 80 ms of one core). Empty on failure (out of memory).
+// Hashes made with other limits verify all the same.
 QByteArray hashPassword(const QString& password);
 bool verifyPassword(const QByteArray& hash, const QString& password);
 

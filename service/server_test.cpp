@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sodium.h>
 
 using namespace albumd;
 namespace proto = kf::album;
@@ -255,6 +257,98 @@ TEST_F(ProtocolTest, ARequestSplitAcrossSegmentsIsReadWhole)
     // Goodbye is answered and the connection closed.
     EXPECT_FALSE(c.request(proto::goodbyeRequest()).isEmpty());
     EXPECT_TRUE(c.closedByServer());
+}
+
+TEST_F(ProtocolTest, SlowWorkForOthersHoldsUpNoBooth)
+{
+    {
+        // An account whose password takes several times longer to check
+        // than a new one's, so that its sign-ins are surely slow.
+        Store store(sandbox_.settings.database, QStringLiteral("slow"));
+        QString error;
+        ASSERT_TRUE(store.open(&error));
+        char hash[crypto_pwhash_STRBYTES];
+        ASSERT_EQ(crypto_pwhash_str(hash, "slow1234", 8, 8, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+        ASSERT_EQ(store.createAccount(QStringLiteral("slow"), QByteArray(hash)), Store::Result::Done);
+    }
+    start();
+    test::BoothClient booth;
+    ASSERT_EQ(proto::replyCode(signIn(booth)), QStringLiteral("666"));
+
+    // Slow work for others, all at once: first sign-ins of another account
+    // and new accounts on the web pages (Argon2id each, tens of ms). All
+    // connections are made first, so that the requests go out together.
+    std::vector<std::unique_ptr<test::BoothClient>> others;
+    std::vector<std::unique_ptr<QTcpSocket>> web;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<test::BoothClient>());
+        ASSERT_TRUE(others.back()->connectTo(service_.albumPort()));
+        web.push_back(std::make_unique<QTcpSocket>());
+        web.back()->connectToHost(QHostAddress::LocalHost, service_.httpPort());
+        ASSERT_TRUE(web.back()->waitForConnected(5000));
+    }
+    for (int i = 0; i < 3; ++i) {
+        others[i]->socket().write(
+            proto::encodeMessage(proto::signInRequest(QStringLiteral("slow"), QStringLiteral("slow1234"))));
+        others[i]->socket().flush();
+        const QByteArray form
+            = QStringLiteral("name=web%1&password=pass1234&password2=pass1234").arg(i).toLatin1();
+        web[i]->write("POST /register HTTP/1.1\r\nHost: albumd\r\nConnection: close\r\n"
+                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+        web[i]->flush();
+    }
+    QThread::msleep(5);
+
+    // The signed-in booth's request is answered before any of them.
+    booth.socket().write(proto::encodeMessage(proto::firstAlbumRequest(QString::number(alice_.id))));
+    ASSERT_TRUE(booth.socket().waitForReadyRead(5000));
+    EXPECT_TRUE(proto::albumEntry(proto::decodeMessage(booth.socket().readAll())));
+    for (auto& s : web)
+        EXPECT_FALSE(s->bytesAvailable() > 0 || s->waitForReadyRead(0)) << "a web page was answered first";
+    for (auto& c : others)
+        EXPECT_FALSE(c->socket().bytesAvailable() > 0 || c->socket().waitForReadyRead(0))
+            << "a sign-in was answered first";
+
+    // And all of them are answered.
+    for (auto& c : others)
+        EXPECT_EQ(proto::replyCode(proto::decodeMessage(c->exchange({}))), QStringLiteral("666"));
+    for (auto& s : web) {
+        QByteArray page;
+        while (!page.contains("\r\n") && (s->bytesAvailable() > 0 || s->waitForReadyRead(5000)))
+            page += s->readAll();
+        EXPECT_TRUE(page.startsWith("HTTP/1.1 200")) << page.left(200).toStdString();
+    }
+}
+
+TEST_F(ProtocolTest, ARequestSentBeforeTheReplyIsAnsweredAfterIt)
+{
+    start();
+    // Two sign-ins keep the hashing busy, so that the third waits.
+    test::BoothClient a, b, c;
+    for (test::BoothClient* other : {&a, &b}) {
+        ASSERT_TRUE(other->connectTo(service_.albumPort()));
+        other->socket().write(
+            proto::encodeMessage(proto::signInRequest(QStringLiteral("张三"), QStringLiteral("密码1234"))));
+        other->socket().flush();
+    }
+    ASSERT_TRUE(c.connectTo(service_.albumPort()));
+    c.socket().write(
+        proto::encodeMessage(proto::signInRequest(QStringLiteral("张三"), QStringLiteral("密码1234"))));
+    c.socket().flush();
+    // The album list follows before the sign-in is answered: it must be
+    // read only after the sign-in's reply.
+    QThread::msleep(30);
+    const QByteArray wire
+        = c.exchange(proto::encodeMessage(proto::firstAlbumRequest(QString::number(zhang_.id))));
+    const QByteArray expected = proto::encodeMessage(proto::signInReply(QString::number(zhang_.id),
+                                    QString::number(zhang_.defaultAlbum), QStringLiteral("0000")))
+        + proto::encodeMessage(
+            proto::albumEntryReply({QStringLiteral("我的大头帖"), QString::number(zhang_.defaultAlbum)}));
+    QByteArray all = wire;
+    for (int i = 0; i < 50 && all.size() < expected.size() && c.socket().waitForReadyRead(100); ++i)
+        all += c.socket().readAll();
+    EXPECT_EQ(all, expected);
 }
 
 TEST_F(ProtocolTest, IdleConnectionsAndTooManyFromOneAddressAreClosed)

@@ -365,18 +365,22 @@ void Store::registerBatch(QList<Registration>& batch)
 
 Store::Step Store::registerOne(Registration& r)
 {
-    QSqlQuery* q
-        = &prepared(QStringLiteral("SELECT id, account_id, token FROM uploads WHERE check_code = ?"));
+    // The upload with its number of photos in one round trip.
+    QSqlQuery* q = &prepared(QStringLiteral("SELECT id, account_id, token,"
+                                            " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
+                                            " FROM uploads u WHERE check_code = ?"));
     const Finished done1 {*q};
     q->addBindValue(r.checkCode);
     if (!exec(*q, "upload"))
         return Step::Failed;
     qint64 uploadId = 0;
+    int position = 0;
     if (q->next()) {
         if (q->value(1).toLongLong() != r.accountId)
             return Step::Refused;
         uploadId = q->value(0).toLongLong();
         r.token = q->value(2).toString();
+        position = q->value(3).toInt();
     } else {
         q = &prepared(QStringLiteral("INSERT INTO uploads (account_id, album_id, check_code, token, created)"
                                      " VALUES (?, ?, ?, ?, ?) RETURNING id"));
@@ -391,12 +395,6 @@ Store::Step Store::registerOne(Registration& r)
         uploadId = q->value(0).toLongLong();
         r.token = r.newToken;
     }
-    q = &prepared(QStringLiteral("SELECT COUNT(*) FROM photos WHERE upload_id = ?"));
-    const Finished done3 {*q};
-    q->addBindValue(uploadId);
-    if (!exec(*q, "photo count") || !q->next())
-        return Step::Failed;
-    int position = q->value(0).toInt();
     if (r.photos.isEmpty())
         return Step::Done;
     // One query for the owners of all files and one insert for the new ones
