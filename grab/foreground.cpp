@@ -111,7 +111,7 @@ void GrabCore::ForeState::BuildPlan(int pixelBytes, std::int32_t minPixelSpan)
             const std::size_t alphaBytes = kind == SpanKind::Copy ? 0
                 : kind == SpanKind::BlendPixels                   ? pixels
                                                                   : len;
-            const std::size_t at = plan.size();
+            const std::size_t at = (plan.size() + kPlanAlign - 1) / kPlanAlign * kPlanAlign;
             plan.resize(at + len + alphaBytes);
             std::uint8_t* f = plan.data() + at;
             std::uint8_t* a = f + len;
