@@ -1,19 +1,27 @@
 // ns per frame of Grab's per-frame routine, at 640 x 480 and 1280 x 720
-// 24-bit frames held top-down as GStreamer holds them. Memcpy (one frame
-// copied, cache-hot) is the yardstick.
+// 24-bit frames held top-down as GStreamer holds them, on the 64-byte
+// boundaries the element asks its upstream for. Memcpy (one frame copied,
+// cache-hot) is the yardstick.
+#include "foreplan.h"
 #include "grabcore.h"
 #include "grabtesting.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using grab::GrabCore;
 using grab::SubType;
 using grab::testing::TestFrame;
+
+// Frame memory as the pipeline hands it to the element.
+using FrameBytes = std::vector<std::uint8_t, grab::PlanAllocator<std::uint8_t>>;
 
 struct Setup {
     explicit Setup(const benchmark::State& state, const grab::PixelKernels* kernels = nullptr)
@@ -25,6 +33,7 @@ struct Setup {
         frame.SetTopDown(true);
         std::mt19937 rng(1);
         frame.FillRandom(rng);
+        bytes.assign(frame.memory().begin(), frame.memory().end());
         core.SetFormat(w, h, SubType::Rgb24);
         core.SetRunning(true);
     }
@@ -41,9 +50,13 @@ struct Setup {
             std::abort();
         core.SetMergeFore(1);
     }
+    grab::FrameView View()
+    {
+        return grab::FrameView::TopDown(bytes.data(), frame.rowBytes(), w, h, SubType::Rgb24);
+    }
     void Run(benchmark::State& state)
     {
-        const grab::FrameView view = frame.View();
+        const grab::FrameView view = View();
         for (auto _ : state) {
             core.ProcessFrame(view);
             benchmark::ClobberMemory();
@@ -53,13 +66,14 @@ struct Setup {
     std::int32_t w, h;
     GrabCore core;
     TestFrame frame;
+    FrameBytes bytes;
     grab::testing::TempDir dir;
 };
 
 void BM_Memcpy(benchmark::State& state)
 {
     const std::size_t n = static_cast<std::size_t>(state.range(0) * state.range(1) * 3);
-    std::vector<std::uint8_t> src(n, 1), dst(n, 2);
+    FrameBytes src(n, 1), dst(n, 2);
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), n);
         benchmark::ClobberMemory();
@@ -79,7 +93,7 @@ void BM_RawCopy(benchmark::State& state)
     std::int32_t size = 0;
     s.core.GetBufferSize(&size);
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(size));
-    const grab::FrameView view = s.frame.View();
+    const grab::FrameView view = s.View();
     for (auto _ : state) {
         s.core.CopyFrame(buf.data(), 0, 0);
         s.core.ProcessFrame(view);
@@ -128,6 +142,51 @@ void BM_BlendFull(benchmark::State& state)
     s.Run(state);
 }
 
+// The blend against a memcpy of the frame, measured side by side: each
+// iteration runs a few memcpys and then a few blends and times the last of
+// each, so that both are timed cache-hot, as in the two runs above, and
+// under the same load of the machine, which two runs far apart are not.
+// Counters: the median time of each (microseconds), the ratio of the
+// medians, and the same ratio of the fastest of each.
+void BM_BlendFullOverMemcpy(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kWarm = 2;
+    Setup s(state);
+    s.Fore(grab::testing::VeiledRgba(s.w, s.h));
+    const grab::FrameView view = s.View();
+    FrameBytes src(s.bytes.size(), 1), dst(s.bytes.size(), 2);
+    std::vector<double> copy, blend;
+    auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    for (auto _ : state) {
+        for (int k = 0; k < kWarm; ++k) {
+            std::memcpy(dst.data(), src.data(), src.size());
+            benchmark::ClobberMemory();
+        }
+        const auto t0 = Clock::now();
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::ClobberMemory();
+        copy.push_back(micros(Clock::now() - t0));
+        for (int k = 0; k < kWarm; ++k) {
+            s.core.ProcessFrame(view);
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = Clock::now();
+        s.core.ProcessFrame(view);
+        benchmark::ClobberMemory();
+        blend.push_back(micros(Clock::now() - t1));
+    }
+    if (copy.empty())
+        return;
+    std::sort(copy.begin(), copy.end());
+    std::sort(blend.begin(), blend.end());
+    const double copyMedian = copy[copy.size() / 2], blendMedian = blend[blend.size() / 2];
+    state.counters["memcpy_us"] = copyMedian;
+    state.counters["blend_us"] = blendMedian;
+    state.counters["ratio"] = blendMedian / copyMedian;
+    state.counters["ratio_fastest"] = blend.front() / copy.front();
+}
+
 // The same with the scalar kernels, for comparison.
 void BM_BlendFullScalar(benchmark::State& state)
 {
@@ -167,6 +226,7 @@ BENCHMARK(BM_EffectPointMirror)->Apply(Sizes);
 BENCHMARK(BM_EffectReflection)->Apply(Sizes);
 BENCHMARK(BM_BlendDecorative)->Apply(Sizes);
 BENCHMARK(BM_BlendFull)->Apply(Sizes);
+BENCHMARK(BM_BlendFullOverMemcpy)->Apply(Sizes);
 BENCHMARK(BM_BlendFullScalar)->Apply(Sizes);
 
 } // namespace

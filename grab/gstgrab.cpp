@@ -26,6 +26,7 @@
 #define PACKAGE "kinfolio"
 #endif
 
+#include "foreplan.h"
 #include "grabcore.h"
 #include "imagegrabber.h"
 
@@ -266,6 +267,33 @@ GstFlowReturn gst_grab_transform_frame_ip(GstVideoFilter* filter, GstVideoFrame*
     return GST_FLOW_OK;
 }
 
+// Frames are worked on where they are, so upstream allocates them: ask for
+// them on 64-byte boundaries (as the foreground plan is stored), so that the
+// widest kernels never load or store across two cache lines of the frame.
+// Frames of 640 x 3 bytes a row then start every row on a boundary as well.
+gboolean gst_grab_propose_allocation(GstBaseTransform* trans, GstQuery* decideQuery, GstQuery* query)
+{
+    // Downstream's answer (frames pass through in place) comes first; a
+    // downstream with nothing to say leaves the query to us.
+    GST_BASE_TRANSFORM_CLASS(gst_grab_parent_class)->propose_allocation(trans, decideQuery, query);
+    constexpr gsize kAlignMask = grab::kPlanAlign - 1;
+    if (gst_query_get_n_allocation_params(query) == 0) {
+        GstAllocationParams params;
+        gst_allocation_params_init(&params);
+        params.align = kAlignMask;
+        gst_query_add_allocation_param(query, nullptr, &params);
+        return TRUE;
+    }
+    GstAllocator* allocator = nullptr;
+    GstAllocationParams params;
+    gst_query_parse_nth_allocation_param(query, 0, &allocator, &params);
+    params.align |= kAlignMask;
+    gst_query_set_nth_allocation_param(query, 0, allocator, &params);
+    if (allocator)
+        gst_object_unref(allocator);
+    return TRUE;
+}
+
 GstStateChangeReturn gst_grab_change_state(GstElement* element, GstStateChange transition)
 {
     GstGrab* self = GST_GRAB(element);
@@ -358,6 +386,7 @@ void gst_grab_class_init(GstGrabClass* klass)
     // Frames are worked on even when the caps are the same on both sides.
     GST_BASE_TRANSFORM_CLASS(klass)->passthrough_on_same_caps = FALSE;
     GST_BASE_TRANSFORM_CLASS(klass)->transform_ip_on_passthrough = FALSE;
+    GST_BASE_TRANSFORM_CLASS(klass)->propose_allocation = gst_grab_propose_allocation;
 }
 
 void gst_grab_init(GstGrab* self)

@@ -1,5 +1,6 @@
 // The grab element in small pipelines: accepted and refused types, the
 // interface it hands out, frame copies, properties and lifetime.
+#include "foreplan.h"
 #include "grabcore.h"
 #include "grabtesting.h"
 #include "imagegrabber.h"
@@ -306,6 +307,39 @@ TEST(Element, WritablePropertiesMayChangeWhilePlaying)
     g_free(specs);
     EXPECT_EQ(writable, 7);
     gst_object_unref(e);
+}
+
+// Frames come from whoever is upstream: the element asks for frames on
+// 64-byte boundaries, where its widest kernels read and write whole cache
+// lines. Sources that make their own frames (here the test source, and the
+// converter behind a camera) give what the element asks for.
+TEST(Element, UpstreamIsAskedForFramesOnCacheLineBoundaries)
+{
+    for (const char* upstream : {"videotestsrc num-buffers=4 ! video/x-raw,format=BGR,width=640,height=480",
+             "videotestsrc num-buffers=4 ! video/x-raw,format=YUY2,width=640,height=480 ! videoconvert ! "
+             "video/x-raw,format=BGR"}) {
+        SCOPED_TRACE(upstream);
+        GError* error = nullptr;
+        const std::string desc
+            = std::string(upstream) + " ! grab ! appsink name=sink sync=false max-buffers=8 drop=false";
+        GstElement* pipeline = gst_parse_launch(desc.c_str(), &error);
+        ASSERT_EQ(error, nullptr) << error->message;
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        int frames = 0;
+        while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND)) {
+            GstMapInfo map;
+            ASSERT_TRUE(gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(map.data) % kPlanAlign, 0u);
+            gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+            gst_sample_unref(sample);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 4);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(sink);
+        gst_object_unref(pipeline);
+    }
 }
 
 TEST(Element, AddRefKeepsTheElementAlive)
