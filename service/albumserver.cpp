@@ -394,19 +394,25 @@ private:
                     checked.refusal = "album";
                     return checked;
                 }
-                QList<Store::Photo> photos;
-                QSet<QString> seen;
                 // The booth names the account's FTP folder as the customer
                 // typed the name, which may differ from the account's in
                 // letter case only (no other account can have that name).
-                auto locate = [&](const QString& file) {
-                    const QString found = storage->locate(r.user, file);
-                    return found.isEmpty() && r.user != account.name ? storage->locate(account.name, file)
-                                                                     : found;
-                };
-                for (const auto& [full, small] : r.photos) {
-                    const QString f = locate(full);
-                    const QString s = locate(small);
+                QStringList names;
+                for (const auto& [full, small] : r.photos)
+                    names << full << small;
+                QStringList found = storage->locate(r.user, names);
+                if (r.user != account.name && found.contains(QString())) {
+                    const QStringList again = storage->locate(account.name, names);
+                    for (qsizetype i = 0; i < found.size(); ++i) {
+                        if (found[i].isEmpty())
+                            found[i] = again[i];
+                    }
+                }
+                QList<Store::Photo> photos;
+                QSet<QString> seen;
+                for (qsizetype i = 0; i + 1 < found.size(); i += 2) {
+                    const QString& f = found[i];
+                    const QString& s = found[i + 1];
                     if (f.isEmpty() || s.isEmpty() || f == s || seen.contains(f) || seen.contains(s)) {
                         checked.refusal = "file missing or named twice";
                         return checked;
@@ -534,10 +540,11 @@ void AlbumServer::queueRegistration(
 
 void AlbumServer::writeRegistrations()
 {
-    // One batch at a time, at most kBatch per transaction: the ones that
-    // arrive while a batch is written share the next commit. (Batches in
-    // parallel on PostgreSQL measured slower here, not faster.)
-    constexpr qsizetype kBatch = 32;
+    // One batch at a time: the ones that arrive while a batch is written
+    // share the next commit, a few statements and one write to disk for
+    // all of them. (Batches in parallel on PostgreSQL measured slower here,
+    // not faster.)
+    constexpr qsizetype kBatch = 256;
     if (writing_ > 0 || pending_.isEmpty())
         return;
     ++writing_;

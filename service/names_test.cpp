@@ -64,6 +64,14 @@ TEST(PhotoStorage, FindsOnlyRegularFilesInTheAccountFolderOrRoot)
     EXPECT_EQ(storage.locate(QStringLiteral("bob"), QStringLiteral("a.jpg")), QString());
     EXPECT_EQ(storage.locate(QStringLiteral("alice"), QStringLiteral("link.jpg")), QString());
     EXPECT_EQ(storage.locate(QStringLiteral("alice"), QStringLiteral("../alice/a.jpg")), QString());
+    // Several at once, one answer each; a folder that is a symbolic link
+    // is not the account's folder.
+    EXPECT_EQ(storage.locate(QStringLiteral("alice"),
+                  QStringList {QStringLiteral("root.jpg"), QStringLiteral("x/a.jpg"), QStringLiteral("a.jpg"),
+                      QStringLiteral("none.jpg")}),
+        (QStringList {QStringLiteral("root.jpg"), QString(), QStringLiteral("alice/a.jpg"), QString()}));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("alice")), dir.filePath(QStringLiteral("carol"))));
+    EXPECT_EQ(storage.locate(QStringLiteral("carol"), QStringLiteral("a.jpg")), QString());
     EXPECT_EQ(
         storage.absolutePath(QStringLiteral("alice/a.jpg")), dir.filePath(QStringLiteral("alice/a.jpg")));
     EXPECT_EQ(storage.absolutePath(QStringLiteral("alice/../root.jpg")), QString());

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace albumd {
 
@@ -42,29 +44,40 @@ bool PhotoStorage::ensureAccountFolder(const QString& accountName) const
     return folder.isDir() || dir.mkdir(accountName);
 }
 
-QString PhotoStorage::locate(const QString& accountName, const QString& fileName) const
+QStringList PhotoStorage::locate(const QString& accountName, const QStringList& fileNames) const
 {
     // Both names are single path components without separators or "..",
-    // and neither the folder nor the file may be a symbolic link, so the
-    // path stays below the root without resolving it (one lstat each: this
-    // runs for every photo a booth registers).
-    if (!isPhotoFileName(fileName))
-        return {};
-    auto kind = [](const QString& path) {
+    // the account's folder is opened without following a symbolic link, and
+    // a file counts only when it is a regular file itself, so the path stays
+    // below the root without resolving it. One stat a file, relative to its
+    // folder: this runs for every photo a booth registers.
+    QStringList found;
+    found.resize(fileNames.size());
+    const int root = ::open(QFile::encodeName(root_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return found;
+    const int account = isAccountName(accountName)
+        ? ::openat(
+            root, QFile::encodeName(accountName).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+        : -1;
+    auto isFile = [](int folder, const QByteArray& name) {
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            return 0;
-        return S_ISREG(st.st_mode) ? 1 : S_ISDIR(st.st_mode) ? 2 : 0;
+        return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
     };
-    if (isAccountName(accountName)) {
-        const QString inAccount = accountName + QLatin1Char('/') + fileName;
-        if (kind(root_ + QLatin1Char('/') + accountName) == 2
-            && kind(root_ + QLatin1Char('/') + inAccount) == 1)
-            return inAccount;
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const QString& name = fileNames[i];
+        if (!isPhotoFileName(name))
+            continue;
+        const QByteArray encoded = QFile::encodeName(name);
+        if (account >= 0 && isFile(account, encoded))
+            found[i] = accountName + QLatin1Char('/') + name;
+        else if (isFile(root, encoded))
+            found[i] = name;
     }
-    if (kind(root_ + QLatin1Char('/') + fileName) == 1)
-        return fileName;
-    return {};
+    if (account >= 0)
+        ::close(account);
+    ::close(root);
+    return found;
 }
 
 QString PhotoStorage::absolutePath(const QString& relativePath) const

@@ -5,6 +5,7 @@
 // touched; nothing outside the root is ever read or created.
 
 #include <QString>
+#include <QStringList>
 
 namespace albumd {
 
@@ -19,7 +20,13 @@ public:
     // when it is in the account's folder, else "<name>" when it is in the
     // root; empty when the name is not a plain photo file name or no regular
     // file (symbolic links do not count) of that name exists.
-    QString locate(const QString& accountName, const QString& fileName) const;
+    QString locate(const QString& accountName, const QString& fileName) const
+    {
+        return locate(accountName, QStringList {fileName}).value(0);
+    }
+    // The same for several files of one account, one answer each (the
+    // folders are looked up once).
+    QStringList locate(const QString& accountName, const QStringList& fileNames) const;
     // The absolute path of a stored file given by its path below the root;
     // empty when that path is not one that locate() can give or the file is
     // gone.

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -325,6 +327,177 @@ Store::Result Store::registerPhotos(qint64 accountId, qint64 albumId, const QStr
 }
 
 void Store::registerBatch(QList<Registration>& batch)
+{
+    for (Registration& r : batch)
+        r.result = Result::Failed;
+    if (batch.isEmpty() || registerTogether(batch))
+        return;
+    registerEachAlone(batch);
+}
+
+QString Store::jsonRows() const
+{
+    // A JSON array of arrays, one row each: the same statements then serve
+    // any number of rows (each prepared once), in one round trip.
+    return postgres_ ? QStringLiteral("json_array_elements(CAST(? AS json)) AS e(value)")
+                     : QStringLiteral("json_each(?) AS e");
+}
+
+QString Store::jsonValues() const
+{
+    // The same for a JSON array of strings, as a subquery.
+    return postgres_ ? QStringLiteral("SELECT json_array_elements_text(CAST(? AS json))")
+                     : QStringLiteral("SELECT value FROM json_each(?)");
+}
+
+namespace {
+QString jsonText(const QJsonArray& rows)
+{
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+bool Store::registerTogether(QList<Registration>& batch)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (!db.transaction())
+        return false;
+    auto undo = [&] {
+        db.rollback();
+        for (Registration& r : batch) {
+            r.result = Result::Failed;
+            r.token.clear();
+        }
+        return false;
+    };
+    // The uploads the batch names that exist already, with their photo counts.
+    struct Known {
+        qint64 id = 0;
+        qint64 accountId = 0;
+        QString token;
+        int photos = 0;
+    };
+    QHash<QString, Known> uploads;
+    QJsonArray codes, names;
+    for (const Registration& r : batch) {
+        codes.append(r.checkCode);
+        for (const Photo& p : r.photos)
+            names.append(p.full);
+    }
+    {
+        QSqlQuery& q = prepared(QStringLiteral("SELECT u.check_code, u.id, u.account_id, u.token,"
+                                               " (SELECT COUNT(*) FROM photos p WHERE p.upload_id = u.id)"
+                                               " FROM uploads u WHERE u.check_code IN (%1)")
+                                    .arg(jsonValues()));
+        const Finished done {q};
+        q.addBindValue(jsonText(codes));
+        if (!exec(q, "uploads of a batch"))
+            return undo();
+        while (q.next())
+            uploads.insert(q.value(0).toString(),
+                {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
+                    q.value(4).toInt()});
+    }
+    // Which upload each named file belongs to already.
+    QHash<QString, qint64> owners;
+    if (!names.isEmpty()) {
+        QSqlQuery& q = prepared(QStringLiteral("SELECT full_name, upload_id FROM photos"
+                                               " WHERE full_name IN (%1)")
+                                    .arg(jsonValues()));
+        const Finished done {q};
+        q.addBindValue(jsonText(names));
+        if (!exec(q, "photo owners of a batch"))
+            return undo();
+        while (q.next())
+            owners.insert(q.value(0).toString(), q.value(1).toLongLong());
+    }
+    // Each registration in turn, as if alone: a new upload gets a stand-in
+    // id (negative) until it is written; files it adds count as owned by it
+    // for the ones after it.
+    struct NewPhoto {
+        QString code;
+        int position;
+        const Photo* photo;
+    };
+    QList<NewPhoto> newPhotos;
+    QJsonArray newUploads;
+    qint64 nextStandIn = -1;
+    for (Registration& r : batch) {
+        auto it = uploads.find(r.checkCode);
+        if (it != uploads.end() && it->accountId != r.accountId) {
+            r.result = Result::Refused;
+            continue;
+        }
+        const qint64 uploadId = it != uploads.end() ? it->id : nextStandIn;
+        bool refused = false;
+        for (const Photo& p : r.photos) {
+            const auto owner = owners.constFind(p.full);
+            if (owner != owners.cend() && *owner != uploadId) {
+                refused = true;
+                break;
+            }
+        }
+        if (refused) {
+            r.result = Result::Refused;
+            continue;
+        }
+        if (it == uploads.end()) {
+            it = uploads.insert(r.checkCode, {nextStandIn--, r.accountId, r.newToken, 0});
+            newUploads.append(QJsonArray {QString::number(r.accountId), QString::number(r.albumId),
+                r.checkCode, r.newToken, QString::number(QDateTime::currentSecsSinceEpoch())});
+        }
+        for (const Photo& p : r.photos) {
+            if (owners.contains(p.full))
+                continue; // already in this upload: not added twice
+            owners.insert(p.full, it->id);
+            newPhotos.append({r.checkCode, it->photos++, &p});
+        }
+        r.token = it->token;
+        r.result = Result::Done;
+    }
+    if (!newUploads.isEmpty()) {
+        QSqlQuery& q
+            = prepared(QStringLiteral("INSERT INTO uploads (account_id, album_id, check_code, token, created)"
+                                      " SELECT CAST(e.value->>0 AS BIGINT), CAST(e.value->>1 AS BIGINT),"
+                                      " e.value->>2, e.value->>3, CAST(e.value->>4 AS BIGINT) FROM %1"
+                                      " RETURNING id, check_code")
+                           .arg(jsonRows()));
+        const Finished done {q};
+        q.addBindValue(jsonText(newUploads));
+        if (!exec(q, "uploads"))
+            return undo();
+        int written = 0;
+        while (q.next()) {
+            uploads[q.value(1).toString()].id = q.value(0).toLongLong();
+            ++written;
+        }
+        if (written != newUploads.size())
+            return undo();
+    }
+    if (!newPhotos.isEmpty()) {
+        QJsonArray rows;
+        for (const NewPhoto& n : newPhotos)
+            rows.append(QJsonArray {QString::number(uploads.value(n.code).id), QString::number(n.position),
+                n.photo->full, n.photo->small});
+        QSqlQuery& q
+            = prepared(QStringLiteral("INSERT INTO photos (upload_id, position, full_name, small_name)"
+                                      " SELECT CAST(e.value->>0 AS BIGINT), CAST(e.value->>1 AS INTEGER),"
+                                      " e.value->>2, e.value->>3 FROM %1")
+                           .arg(jsonRows()));
+        const Finished done {q};
+        q.addBindValue(jsonText(rows));
+        if (!exec(q, "photos"))
+            return undo();
+    }
+    if (!db.commit()) {
+        qWarning("albumd: database: commit of %lld registrations failed: %s", qlonglong(batch.size()),
+            qPrintable(db.lastError().text()));
+        return undo();
+    }
+    return true;
+}
+
+void Store::registerEachAlone(QList<Registration>& batch)
 {
     QSqlDatabase db = QSqlDatabase::database(connection_);
     for (Registration& r : batch)

@@ -113,6 +113,16 @@ private:
     std::optional<Upload> uploadWhere(const QString& column, const QString& value);
     enum class Step { Done, Refused, Failed, Retry };
     Step registerOne(Registration& r);
+    // The whole batch in a few statements: false (nothing written) when a
+    // statement fails, for instance when another service registered one of
+    // its files meanwhile.
+    bool registerTogether(QList<Registration>& batch);
+    // Each registration on its own, behind a savepoint.
+    void registerEachAlone(QList<Registration>& batch);
+    // The FROM clause that makes rows of a JSON array bound as one value.
+    QString jsonRows() const;
+    // A subquery of the strings of a JSON array bound as one value.
+    QString jsonValues() const;
 
     DatabaseSettings settings_;
     QString connection_;

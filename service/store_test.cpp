@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,6 +119,104 @@ TEST_F(StoreTest, RegistrationGrowsOneUploadPerQueryCode)
     EXPECT_FALSE(store_->uploadByCode(QStringLiteral("26121301342999")));
     EXPECT_EQ(store_->uploadCount(bob), 0);
     EXPECT_EQ(store_->photos(upload->id).size(), 2);
+}
+
+// Registrations that arrive together are written together; each still
+// stands or falls on its own, whatever the others in its batch do.
+TEST_F(StoreTest, ABatchOfRegistrationsIsDecidedOneByOne)
+{
+    const qint64 alice = newAccount(QStringLiteral("alice"));
+    const qint64 bob = newAccount(QStringLiteral("bob"));
+    const qint64 aliceAlbum = store_->account(QStringLiteral("alice"))->defaultAlbum;
+    const qint64 bobAlbum = store_->account(QStringLiteral("bob"))->defaultAlbum;
+    const QString a = QStringLiteral("26121301000000") + QString::number(alice);
+    const QString b = QStringLiteral("26121302000000") + QString::number(bob);
+    const QString c = QStringLiteral("26121303000000") + QString::number(bob);
+    QString token;
+    ASSERT_EQ(store_->registerPhotos(alice, aliceAlbum, a, QStringLiteral("tok-a"),
+                  {{0, QStringLiteral("alice/1.jpg"), QStringLiteral("alice/10.jpg")}}, &token),
+        Store::Result::Done);
+    auto photo = [](const char* full) {
+        return Store::Photo {0, QString::fromLatin1(full), QString::fromLatin1(full) + QStringLiteral(".s")};
+    };
+    QList<Store::Registration> batch {
+        // More photos for an existing upload, one of them sent before.
+        {alice, aliceAlbum, a, QStringLiteral("unused"), {photo("alice/1.jpg"), photo("alice/2.jpg")}},
+        // A new upload, then more for it in the same batch.
+        {bob, bobAlbum, b, QStringLiteral("tok-b"), {photo("bob/1.jpg")}},
+        {bob, bobAlbum, b, QStringLiteral("unused-too"), {photo("bob/2.jpg"), photo("bob/1.jpg")}},
+        // Another account's code, and a file of another upload, even one
+        // made earlier in this batch: refused, and they leave nothing.
+        {bob, bobAlbum, a, QStringLiteral("t1"), {photo("bob/3.jpg")}},
+        {bob, bobAlbum, c, QStringLiteral("t2"), {photo("bob/4.jpg"), photo("alice/2.jpg")}},
+        // Then a fresh code with a file that the refused one named.
+        {bob, bobAlbum, c, QStringLiteral("tok-c"), {photo("bob/4.jpg")}},
+    };
+    store_->registerBatch(batch);
+    const Store::Result done = Store::Result::Done, refused = Store::Result::Refused;
+    const std::vector<std::pair<Store::Result, QString>> expected {{done, QStringLiteral("tok-a")},
+        {done, QStringLiteral("tok-b")}, {done, QStringLiteral("tok-b")}, {refused, QString()},
+        {refused, QString()}, {done, QStringLiteral("tok-c")}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(batch[qsizetype(i)].result, expected[i].first);
+        if (expected[i].first == done) {
+            EXPECT_EQ(batch[qsizetype(i)].token, expected[i].second);
+        }
+    }
+    auto names = [&](const QString& code) {
+        QStringList out;
+        const auto upload = store_->uploadByCode(code);
+        if (upload)
+            for (const Store::Photo& p : store_->photos(upload->id))
+                out << p.full;
+        return out;
+    };
+    EXPECT_EQ(names(a), (QStringList {QStringLiteral("alice/1.jpg"), QStringLiteral("alice/2.jpg")}));
+    EXPECT_EQ(names(b), (QStringList {QStringLiteral("bob/1.jpg"), QStringLiteral("bob/2.jpg")}));
+    EXPECT_EQ(names(c), (QStringList {QStringLiteral("bob/4.jpg")}));
+    EXPECT_EQ(store_->uploadCount(bob), 2);
+
+    // A batch whose writing fails part-way (here a rule of the database
+    // refuses one file; in service, another service that registered a file
+    // a moment before) is written again one registration at a time.
+    const QString side = QStringLiteral("store-test-side");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            test::usePostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), side);
+        db.setHostName(settings_.host);
+        db.setPort(settings_.port);
+        db.setUserName(settings_.user);
+        db.setDatabaseName(test::usePostgres() ? settings_.name : settings_.file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const QStringList rule = test::usePostgres()
+            ? QStringList {QStringLiteral(
+                               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                               " IF NEW.full_name = 'bob/bad.jpg' THEN RAISE EXCEPTION 'refused';"
+                               " END IF; RETURN NEW; END $$"),
+                QStringLiteral(
+                    "CREATE TRIGGER refuse BEFORE INSERT ON photos FOR EACH ROW EXECUTE FUNCTION refuse()")}
+            : QStringList {QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON photos"
+                " WHEN NEW.full_name = 'bob/bad.jpg' BEGIN SELECT RAISE(ABORT, 'refused'); END")};
+        for (const QString& sql : rule)
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(side);
+    const QString d = QStringLiteral("26121304000000") + QString::number(bob);
+    const QString e = QStringLiteral("26121305000000") + QString::number(alice);
+    QList<Store::Registration> second {
+        {bob, bobAlbum, d, QStringLiteral("tok-d"), {photo("bob/5.jpg"), photo("bob/bad.jpg")}},
+        {alice, aliceAlbum, e, QStringLiteral("tok-e"), {photo("alice/3.jpg")}},
+    };
+    store_->registerBatch(second);
+    EXPECT_EQ(second[0].result, refused);
+    EXPECT_EQ(second[1].result, done);
+    EXPECT_EQ(second[1].token, QStringLiteral("tok-e"));
+    EXPECT_TRUE(names(d).isEmpty());
+    EXPECT_EQ(names(e), QStringList {QStringLiteral("alice/3.jpg")});
 }
 
 TEST_F(StoreTest, ListsUploadsSinceATime)
