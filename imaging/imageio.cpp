@@ -1,7 +1,6 @@
 #include "imageio.h"
 
 #include "filecommit.h"
-
 #include "picture.h"
 
 #include <QBuffer>
@@ -37,8 +36,9 @@ bool turnsSideways(QImageIOHandler::Transformations t)
 // Files up to this size are read whole and decoded from memory: the JPEG
 // decoder then takes its input straight from the buffer instead of refilling
 // a small one through QIODevice, which saves about a tenth of a large
-// picture's decode. Larger files are streamed.
-constexpr qint64 kInMemoryBytes = 256LL * 1024 * 1024;
+// picture's decode. Larger files are streamed (the browser reads on several
+// threads at once, so the bound is kept to what a few of them may hold).
+constexpr qint64 kWholeReadBytes = 64LL * 1024 * 1024;
 
 void prepare(QImageReader& reader)
 {
@@ -103,19 +103,19 @@ QImage decode(const QString& path, QSize box, QString* error)
         setError(error, QStringLiteral("no file name given"));
         return {};
     }
+    QByteArray bytes;
+    switch (readPictureFile(path, &bytes, error)) {
+    case PictureRead::Whole:
+        return decodeBytes(bytes, path, box, error);
+    case PictureRead::Failed:
+        return {};
+    case PictureRead::TooLarge:
+        break;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return {};
-    }
-    if (file.size() <= kInMemoryBytes) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-            return {};
-        }
-        file.close();
-        return decodeBytes(bytes, path, box, error);
     }
     QImageReader reader(&file);
     return decodeFrom(reader, path, box, error);
@@ -216,6 +216,25 @@ QImage opaqueImage(const QImage& image)
 QImage loadImage(const QString& path, QString* error)
 {
     return decode(path, QSize(), error);
+}
+
+PictureRead readPictureFile(const QString& path, QByteArray* bytes, QString* error)
+{
+    bytes->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return PictureRead::Failed;
+    }
+    if (file.size() > kWholeReadBytes)
+        return PictureRead::TooLarge;
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        bytes->clear();
+        return PictureRead::Failed;
+    }
+    return PictureRead::Whole;
 }
 
 QImage loadScaled(const QString& path, QSize box, QString* error)

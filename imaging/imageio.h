@@ -3,6 +3,7 @@
 // Reading and writing picture files: the decoding rules shared by Picture,
 // compound() and ImageView. Reentrant.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,6 +24,13 @@ QImage loadImage(const QString& path, QString* error = nullptr);
 QImage loadScaled(const QString& path, QSize box, QString* error = nullptr);
 // The same for a picture file already in memory (name only for messages).
 QImage loadScaled(const QByteArray& bytes, QSize box, const QString& name, QString* error = nullptr);
+
+// A picture file read for decoding: whole when it is small enough to hold
+// (every camera picture is), so that the decoder, the header and an EXIF
+// look-up all work from one read; a larger file is left to be streamed
+// from disk (loadScaled(path)).
+enum class PictureRead { Whole, TooLarge, Failed };
+PictureRead readPictureFile(const QString& path, QByteArray* bytes, QString* error = nullptr);
 
 // size fitted into box: aspect ratio kept, rounded to whole pixels, each
 // side at least one pixel, never enlarged (the size loadScaled gives).

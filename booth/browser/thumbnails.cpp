@@ -19,8 +19,6 @@ namespace {
 
 // An EXIF block lives in the first segments; 128 KB hold the largest one.
 constexpr qint64 kHeadBytes = 128 * 1024;
-// Pictures up to this size are read once, whole, and decoded from memory.
-constexpr qint64 kWholeFileBytes = 64 * 1024 * 1024;
 
 // Reads the TIFF structure inside an APP1 "Exif" segment with bounds checks.
 class TiffReader {
@@ -147,32 +145,24 @@ QImage exifThumbnail(const QByteArray& head, QSize box, QSize pictureSize)
 Thumbnail decodeThumbnail(const QString& path, QSize box)
 {
     Thumbnail result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    // One read serves the EXIF look-up, the header and the decode; a file
+    // too big to hold gives its head to the look-up and is decoded streamed.
+    QByteArray bytes;
+    const PictureRead read = readPictureFile(path, &bytes, &result.error);
+    if (read == PictureRead::Failed)
         return result;
+    const bool whole = read == PictureRead::Whole;
+    if (!whole) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.read(kHeadBytes);
     }
-    if (file.size() > kWholeFileBytes) {
-        // Too big to hold: the EXIF thumbnail from the head, else a streamed decode.
-        const QByteArray head = file.read(kHeadBytes);
-        file.close();
-        if (head.startsWith("\xFF\xD8")) {
-            result.image = exifThumbnail(head, box, imageSize(path));
-            if (!result.image.isNull())
-                return result;
-        }
-        result.image = loadScaled(path, box, &result.error);
-    } else {
-        // One read serves the EXIF look-up, the header and the decode.
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (bytes.startsWith("\xFF\xD8")) {
-            result.image = exifThumbnail(bytes, box, imageSize(bytes));
-            if (!result.image.isNull())
-                return result;
-        }
-        result.image = loadScaled(bytes, box, path, &result.error);
+    if (bytes.startsWith("\xFF\xD8")) {
+        result.image = exifThumbnail(bytes, box, whole ? imageSize(bytes) : imageSize(path));
+        if (!result.image.isNull())
+            return result;
     }
+    result.image = whole ? loadScaled(bytes, box, path, &result.error) : loadScaled(path, box, &result.error);
     if (!result.image.isNull())
         result.image = opaqueImage(result.image);
     return result;
