@@ -353,7 +353,14 @@ private:
         auto hash = std::make_shared<QByteArray>();
         server_->hash(
             this, [hash, password = r.albumPassword] { *hash = hashPassword(password); },
-            [hash, make] { make(*hash); });
+            [this, hash, make] {
+                // Without its hash the album would be open to anyone.
+                if (hash->isEmpty()) {
+                    qWarning("albumd: %s: album password not hashed, album not made", qPrintable(peer()));
+                    return reply(QString::fromLatin1(kAlbumNotMade));
+                }
+                make(*hash);
+            });
     }
 
     void refuseRegistration(const char* why)

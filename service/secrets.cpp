@@ -18,6 +18,10 @@ bool initSecrets()
 
 QByteArray hashPassword(const QString& password)
 {
+    // Tests make hashing fail as it does when memory runs out.
+    static const bool fail = qEnvironmentVariableIsSet("ALBUMD_FAIL_HASHING_FOR_TESTING");
+    if (fail)
+        return {};
     const QByteArray plain = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, plain.constData(), quint64(plain.size()), kOps, kMemory) != 0)

@@ -136,6 +136,27 @@ TEST_F(ProtocolTest, AlbumListAndNewAlbums)
 
     // Someone else's list is not shown.
     EXPECT_TRUE(proto::endsAlbumList(c.request(proto::firstAlbumRequest(QString::number(zhang_.id)))));
+
+}
+
+// An album password that cannot be hashed (out of memory) makes no album,
+// rather than an album open to anyone.
+TEST_F(ProtocolTest, AnAlbumPasswordThatCannotBeHashedMakesNoAlbum)
+{
+    qputenv("ALBUMD_FAIL_HASHING_FOR_TESTING", "1");
+    start();
+    qunsetenv("ALBUMD_FAIL_HASHING_FOR_TESTING");
+    test::BoothClient c;
+    ASSERT_EQ(proto::replyCode(signIn(c)), QStringLiteral("666"));
+    const QString id = QString::number(alice_.id);
+    const QString made
+        = c.request(proto::makeAlbumRequest(id, QStringLiteral("秘密"), QStringLiteral("pass1234")));
+    EXPECT_NE(proto::replyCode(made), QStringLiteral("640")) << made.toStdString();
+    QString reply = c.request(proto::firstAlbumRequest(id));
+    while (!proto::endsAlbumList(reply)) {
+        EXPECT_NE(proto::albumEntry(reply)->name, QStringLiteral("秘密"));
+        reply = c.request(proto::nextAlbumRequest(id));
+    }
 }
 
 TEST_F(ProtocolTest, RegistrationChecksEveryFileAndAnswersWithAToken)
