@@ -279,20 +279,32 @@ private:
 
     void checkPassword(const Request& r, const Store::Account& account)
     {
-        auto right = std::make_shared<bool>(false);
+        struct Checked {
+            bool right = false;
+            QByteArray newHash; // the password hashed again with today's limits
+        };
+        auto checked = std::make_shared<Checked>();
         server_->hash(
             this,
-            [right, hash = account.passwordHash, password = r.password] {
-                *right = verifyPassword(hash, password);
+            [checked, hash = account.passwordHash, password = r.password] {
+                checked->right = verifyPassword(hash, password);
+                if (checked->right && needsRehash(hash))
+                    checked->newHash = hashPassword(password);
             },
-            [this, right, r, account] {
-                if (!*right)
+            [this, checked, r, account] {
+                if (!checked->right)
                     return refuseSignIn(kf::album::kWrongPassword, r.user);
                 server_->signInCache().insert(r.user, r.password, account.id);
                 // Counted now: uploads may have been added while the
                 // password was checked.
                 server_->stores()->run<int>(
-                    this, [id = account.id](Store& store) { return store.uploadCount(id); },
+                    this,
+                    [id = account.id, oldHash = account.passwordHash, newHash = checked->newHash](
+                        Store& store) {
+                        if (!newHash.isEmpty())
+                            store.replacePasswordHash(id, oldHash, newHash);
+                        return store.uploadCount(id);
+                    },
                     [this, account](int uploads) { signedIn(account, uploads); });
             });
     }

@@ -37,6 +37,11 @@ bool verifyPassword(const QByteArray& hash, const QString& password)
     return crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) == 0;
 }
 
+bool needsRehash(const QByteArray& hash)
+{
+    return crypto_pwhash_str_needs_rehash(hash.constData(), kOps, kMemory) == 1;
+}
+
 QString newToken()
 {
     QByteArray bytes(16, '\0');

@@ -16,6 +16,9 @@ bool initSecrets();
 // Hashes made with other limits verify all the same.
 QByteArray hashPassword(const QString& password);
 bool verifyPassword(const QByteArray& hash, const QString& password);
+// True for a hash made with other limits than hashPassword's (an older
+// service's): it is made again at the next sign-in that proves the password.
+bool needsRehash(const QByteArray& hash);
 
 // 16 random bytes (128 bits) as 22 characters of URL-safe base64.
 QString newToken();

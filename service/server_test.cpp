@@ -136,7 +136,6 @@ TEST_F(ProtocolTest, AlbumListAndNewAlbums)
 
     // Someone else's list is not shown.
     EXPECT_TRUE(proto::endsAlbumList(c.request(proto::firstAlbumRequest(QString::number(zhang_.id)))));
-
 }
 
 // An album password that cannot be hashed (out of memory) makes no album,
@@ -278,6 +277,36 @@ TEST_F(ProtocolTest, ARequestSplitAcrossSegmentsIsReadWhole)
     // Goodbye is answered and the connection closed.
     EXPECT_FALSE(c.request(proto::goodbyeRequest()).isEmpty());
     EXPECT_TRUE(c.closedByServer());
+}
+
+// A password hash made with an older service's limits is made again with
+// today's at the next sign-in that proves the password.
+TEST_F(ProtocolTest, AnOldPasswordHashIsRenewedAtSignIn)
+{
+    char old[crypto_pwhash_STRBYTES];
+    {
+        Store store(sandbox_.settings.database, QStringLiteral("old"));
+        QString error;
+        ASSERT_TRUE(store.open(&error));
+        ASSERT_EQ(
+            crypto_pwhash_str(old, "older123", 8, crypto_pwhash_OPSLIMIT_INTERACTIVE, 19 * 1024 * 1024), 0);
+        ASSERT_EQ(store.createAccount(QStringLiteral("old"), QByteArray(old)), Store::Result::Done);
+    }
+    start();
+    for (const char* password : {"wrong123", "older123", "older123"}) {
+        test::BoothClient c;
+        signIn(c, QStringLiteral("old"), QString::fromLatin1(password));
+    }
+    Store store(sandbox_.settings.database, QStringLiteral("old-after"));
+    QString error;
+    ASSERT_TRUE(store.open(&error));
+    const QByteArray renewed = store.account(QStringLiteral("old"))->passwordHash;
+    EXPECT_NE(renewed, QByteArray(old));
+    EXPECT_FALSE(needsRehash(renewed));
+    EXPECT_TRUE(verifyPassword(renewed, QStringLiteral("older123")));
+    test::BoothClient c;
+    EXPECT_EQ(proto::replyCode(signIn(c, QStringLiteral("old"), QStringLiteral("older123"))),
+        QStringLiteral("666"));
 }
 
 TEST_F(ProtocolTest, SlowWorkForOthersHoldsUpNoBooth)

@@ -236,6 +236,17 @@ Store::Result Store::createAccount(const QString& name, const QByteArray& passwo
     return Result::Done;
 }
 
+bool Store::replacePasswordHash(qint64 accountId, const QByteArray& oldHash, const QByteArray& newHash)
+{
+    QSqlQuery& q = prepared(
+        QStringLiteral("UPDATE accounts SET password_hash = ? WHERE id = ? AND password_hash = ?"));
+    const Finished done {q};
+    q.addBindValue(QString::fromLatin1(newHash));
+    q.addBindValue(accountId);
+    q.addBindValue(QString::fromLatin1(oldHash));
+    return exec(q, "new password hash") && q.numRowsAffected() == 1;
+}
+
 std::optional<Store::Account> Store::account(const QString& name)
 {
     QSqlQuery& q = prepared(

@@ -68,6 +68,8 @@ public:
     // name is taken (letter case ignored).
     Result createAccount(const QString& name, const QByteArray& passwordHash, qint64* id = nullptr);
     std::optional<Account> account(const QString& name);
+    // Replaces an account's password hash, unless it changed meanwhile.
+    bool replacePasswordHash(qint64 accountId, const QByteArray& oldHash, const QByteArray& newHash);
     std::optional<Account> accountById(qint64 id);
     int uploadCount(qint64 accountId);
 
