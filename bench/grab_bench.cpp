@@ -157,24 +157,20 @@ void BM_BlendFullOverMemcpy(benchmark::State& state)
     const grab::FrameView view = s.View();
     FrameBytes src(s.bytes.size(), 1), dst(s.bytes.size(), 2);
     std::vector<double> copy, blend;
-    auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
-    for (auto _ : state) {
+    // The last of kWarm + 1 runs of work, in microseconds.
+    auto timed = [](auto&& work) {
         for (int k = 0; k < kWarm; ++k) {
-            std::memcpy(dst.data(), src.data(), src.size());
+            work();
             benchmark::ClobberMemory();
         }
         const auto t0 = Clock::now();
-        std::memcpy(dst.data(), src.data(), src.size());
+        work();
         benchmark::ClobberMemory();
-        copy.push_back(micros(Clock::now() - t0));
-        for (int k = 0; k < kWarm; ++k) {
-            s.core.ProcessFrame(view);
-            benchmark::ClobberMemory();
-        }
-        const auto t1 = Clock::now();
-        s.core.ProcessFrame(view);
-        benchmark::ClobberMemory();
-        blend.push_back(micros(Clock::now() - t1));
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        copy.push_back(timed([&] { std::memcpy(dst.data(), src.data(), src.size()); }));
+        blend.push_back(timed([&] { s.core.ProcessFrame(view); }));
     }
     if (copy.empty())
         return;

@@ -564,9 +564,9 @@ void AlbumServer::writeRegistrations()
     // all of them. (Batches in parallel on PostgreSQL measured slower here,
     // not faster.)
     constexpr qsizetype kBatch = 256;
-    if (writing_ > 0 || pending_.isEmpty())
+    if (writing_ || pending_.isEmpty())
         return;
-    ++writing_;
+    writing_ = true;
     const QList<Pending> work = pending_.mid(0, kBatch);
     pending_.remove(0, work.size());
     QList<Store::Registration> batch;
@@ -580,7 +580,7 @@ void AlbumServer::writeRegistrations()
             return batch;
         },
         [this, work](const QList<Store::Registration>& written) {
-            --writing_;
+            writing_ = false;
             for (qsizetype i = 0; i < work.size(); ++i) {
                 // A booth that went away meanwhile gets no reply; its photos
                 // are registered all the same.

@@ -130,7 +130,7 @@ private:
         RegistrationDone done;
     };
     QList<Pending> pending_;
-    int writing_ = 0; // batches being written
+    bool writing_ = false; // a batch is being written
 
     void accept();
     void sessionEnded(const QHostAddress& address);

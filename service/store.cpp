@@ -339,8 +339,7 @@ Store::Result Store::registerPhotos(qint64 accountId, qint64 albumId, const QStr
 
 void Store::registerBatch(QList<Registration>& batch)
 {
-    for (Registration& r : batch)
-        r.result = Result::Failed;
+    // Each path sets every registration's result.
     if (batch.isEmpty() || registerTogether(batch))
         return;
     registerEachAlone(batch);
