@@ -23,13 +23,15 @@ QCoreApplication& app()
     return instance;
 }
 
+// Runs the event loop until the batch's finished signal arrives. The signal is
+// queued to this thread, so it is still on its way when the batch's threads
+// are already done: whether the batch is running says nothing about it.
 void runUntilFinished(BackgroundBatch& batch)
 {
     QEventLoop loop;
     QObject::connect(&batch, &BackgroundBatch::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (batch.isRunning())
-        loop.exec();
+    loop.exec();
 }
 
 TEST(BackgroundBatch, EveryItemRunsOnceOffTheCallingThreadAtLowerPriority)
@@ -79,6 +81,9 @@ TEST(BackgroundBatch, CancelSkipsItemsNotStartedAndStillFinishes)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     batch.cancel();
+    // Give the items still running time to end before anyone waits: the
+    // signal must arrive all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     runUntilFinished(batch);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(batch.wasCancelled());
