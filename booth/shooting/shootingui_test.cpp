@@ -259,7 +259,9 @@ TEST(ShootingWindow, TheReconnectMessageOutlastsTheShotRefusal)
     EXPECT_EQ(win.u().shot->toolTip(), QString::fromUtf8(texts::kShotNeedsCamera));
     win.u().shot->press();
     EXPECT_EQ(label->text(), QString::fromUtf8(texts::kShotNeedsCamera));
-    QTest::qWait(kHintMilliseconds + 300);
+    // Once the refusal's time is up the reconnect message is back (on a busy
+    // machine the timer may fire late, so wait for it rather than a fixed time).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return label->text() == QString::fromUtf8(texts::kCameraReconnecting); }, kHintMilliseconds + 10000));
     EXPECT_TRUE(label->isVisible());
-    EXPECT_EQ(label->text(), QString::fromUtf8(texts::kCameraReconnecting));
 }
