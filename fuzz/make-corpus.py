@@ -104,19 +104,29 @@ def main():
     # Over the limit: one piece of 127 bytes, then 127 more of it, six times.
     put("album_session", "endless", bytes([127]) + wire("600" + "x" * 124) + bytes([255]) * 6)
     put("album_session", "signin-no-quiet", bytes([len(sign_in)]) + sign_in + bytes([len(entry)]) + entry)
-    # Album requests (wire form).
-    put("album_request", "signin", wire("Login=alice:Password=secret:"))
+    # Album requests (wire form), each in the form the booth sends: a request
+    # of an odd number of characters carries one space more.
+    def request(normal, longer):
+        return wire(longer if len(normal) % 2 else normal)
+    put("album_request", "signin",
+        request("Verify User=alice:Pass=secret", "Verify User=alice :Pass=secret"))
+    photos = "a.jpg*a_s.jpg?b.jpg*b.jpg?"
     put("album_request", "register",
-        wire("Check=12121302101212u1:UserID=u1:AlbumID=5:Photo=alice:a*a_s?b*b_s?"))
-    put("album_request", "album", wire("GetFirstAlbum=u1 "))
-    put("album_request", "make", wire("NewAlbum=u1:Caption=婚礼:Password=x:"))
+        request("PostF Check=202612130210121:UserID=1:AlbumID=5:Photo=alice\\" + photos,
+                "PostF Check=202612130210121:UserID=1:AlbumID=5 :Photo=alice\\" + photos))
+    put("album_request", "album", request("GetAlbum UserID=1", "GetAlbum  UserID=1"))
+    put("album_request", "next", request("GetNextAlbum UserID=1", "GetNextAlbum  UserID=1"))
+    put("album_request", "make",
+        request("MakeAlbum UserID=1:Caption=婚礼:Pass=x", "MakeAlbum  UserID=1:Caption=婚礼:Pass=x"))
+    put("album_request", "end", wire("END"))
     # A booth's bytes as the service reads them, in pieces.
-    sign_in_req = wire("Verify User=alice:Pass=secret")
+    sign_in_req = request("Verify User=alice:Pass=secret", "Verify User=alice :Pass=secret")
     put("service_request", "signin-pieces", pieces(cut(sign_in_req, 2, 13)))
     put("service_request", "session", pieces(
         [sign_in_req], [wire("GetAlbum  UserID=1")], cut(wire("GetNextAlbum  UserID=1"), 4),
         [wire("MakeAlbum UserID=1:Caption=婚礼:Pass=x")],
-        cut(wire("PostF Check=202612130210121:UserID=1:AlbumID=5:Photo=alice\\a.jpg*a_s.jpg?b.jpg*b.jpg?"), 60),
+        cut(request("PostF Check=202612130210121:UserID=1:AlbumID=5:Photo=alice\\" + photos,
+                    "PostF Check=202612130210121:UserID=1:AlbumID=5 :Photo=alice\\" + photos), 60),
         [wire("END")]))
     put("service_request", "chinese-cut", pieces(cut(wire("MakeAlbum UserID=1:Caption=我的大头帖:Pass="), 31)))
     put("service_request", "over-limit", bytes([127]) + wire("Verify User=" + "a" * 115) + bytes([255]) * 2)
